@@ -1,0 +1,66 @@
+// Unit Global: the program-wide state where the settings window, the effect
+// controller and the effect windows meet, and the three operations that
+// switch the effects through the controller.
+//
+// Writers: unit initialisation, the settings window (its creation and its
+// apply step), the controller (pointer position, enabled state) and the entry
+// point (the form instances). Everyone else only reads. Everything runs on
+// the UI thread.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace storage {
+class IniFile;
+}
+namespace settings {
+class TMainF;
+}
+namespace controller {
+class TMessageF;
+}
+namespace app {
+class TAboutF;
+}
+
+namespace app {
+
+extern std::string s_ExePath;  // the program's folder, ending in '\'
+extern std::string g_s_Version;
+extern storage::IniFile* ini_Config;
+extern storage::IniFile* ini_Category;
+extern std::vector<std::string>* g_sl_SelectCursor;
+extern std::string g_s_MovingMethodName;
+extern std::array<std::int32_t, 9> g_i_ParaArray;
+extern bool g_b_RandomImage;
+extern bool g_b_RandomColor;
+extern bool g_b_UseCustomText;
+extern std::string g_s_CustomText;
+extern platform::Point g_pt_MousePos;
+extern platform::Point g_pt_LastMousePos;
+extern bool g_b_CursorEnabled;
+
+extern settings::TMainF* MainF;
+extern controller::TMessageF* MessageF;
+extern TAboutF* AboutF;
+
+inline constexpr const char* kVersionText = " -- 2.0.2 Build on 20071121";
+
+// Unit initialisation; repeated calls do nothing.
+void InitializeGlobal();
+// Unit finalisation: releases the strings. Tests call it to start afresh.
+void FinalizeGlobal();
+// Everything back to the state at program load, then InitializeGlobal.
+void ResetGlobalForTests();
+
+// Forwarded to the controller.
+void ReloadCursor();
+void EnableCursor();
+void DisableCursor();
+
+}  // namespace app

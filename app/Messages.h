@@ -1,0 +1,20 @@
+// The window messages of the program's own, in one place.
+#pragma once
+#include <cstdint>
+
+#include "hook/HookContract.h"
+
+namespace app {
+
+using hook::WM_POINTER_MOVED;  // hook library -> controller: pointer x, y
+
+// A second start -> the window titled "Nuxo Cursor": show the settings.
+inline constexpr std::uint32_t WM_SHOW_SETTINGS = 0x8032;
+
+// An effect window whose animation ended -> controller. wParam carries the
+// window's serial number (never reused), lParam the sender's kind.
+inline constexpr std::uint32_t WM_EFFECT_DONE = 0x8064;
+
+inline constexpr const char* kApplicationTitle = "Nuxo Cursor";
+
+}  // namespace app

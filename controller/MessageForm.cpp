@@ -1,0 +1,289 @@
+#include "controller/MessageForm.h"
+
+#include <algorithm>
+
+#include "app/Global.h"
+#include "app/Messages.h"
+#include "effects/EffectEvents.h"
+#include "effects/Random.h"
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "storage/Catalogue.h"
+
+namespace controller {
+
+using app::g_i_ParaArray;
+using effects::r;
+using effects::rnd;
+
+namespace {
+
+// Para1 .. Para9 of the active category.
+std::int32_t Para(int n) { return g_i_ParaArray[static_cast<std::size_t>(n - 1)]; }
+
+std::int32_t PercentToAlpha(std::int32_t percent) {
+    // Wraps like the 32-bit product it is.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(percent) * 255u) / 100;
+}
+
+std::uintptr_t g_imageLibraryToken = 0;
+
+}  // namespace
+
+TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF", {}}) {
+    Timer.OnTimer = [this] { TimerTimer(); };
+}
+
+TMessageF::~TMessageF() = default;
+
+void TMessageF::WndProc(platform::Message& m) {
+    switch (m.msg) {
+        case app::WM_POINTER_MOVED: WMPointerMoved(m); return;
+        case app::WM_EFFECT_DONE: WMEffectDone(m); return;
+        default: DefaultHandler(m);
+    }
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TMessageF::FormCreate() {
+    BindHook();
+    g_imageLibraryToken = platform::StartImageLibrary();
+    LiveWindows_.clear();
+    SetCursorEnabled(true);
+}
+
+void TMessageF::FormDestroy() {
+    UnbindHook();
+    FreeHookLibrary();
+    SetCursorEnabled(false);
+    LiveWindows_.clear();
+    // Only now: every effect window and its image is gone.
+    platform::StopImageLibrary(g_imageLibraryToken);
+    g_imageLibraryToken = 0;
+}
+
+void TMessageF::SetCursorEnabled(bool enabled) {
+    app::g_b_CursorEnabled = enabled;
+    if (enabled) {
+        BindHook();
+        ApplyCategory();
+    } else {
+        UnbindHook();
+        ClearLiveWindows();
+    }
+}
+
+// ---------------------------------------------------------------- hook binding
+
+bool TMessageF::BindHook() {
+    if (HookActive_) return true;
+    if (HookLibrary_ == 0) LoadHookLibrary();
+    if (HookLibrary_ == 0) return false;
+    HookActive_ = SetMouseEnabledProc(hook::HOOK_CLIENT_ID, Handle()) != 0;
+    app::g_pt_MousePos = platform::CursorPosition();
+    app::g_pt_LastMousePos = app::g_pt_MousePos;
+    return HookActive_;
+}
+
+void TMessageF::UnbindHook() {
+    if (HookLibrary_ == 0) return;
+    if (HookActive_) SetMouseDisabledProc();
+    HookActive_ = false;
+}
+
+bool TMessageF::LoadHookLibrary() {
+    if (HookLibrary_ != 0) return true;
+    HookLibrary_ = platform::LoadProgramLibrary(hook::kLibraryFileName);
+    if (HookLibrary_ == 0) {
+        FreeHookLibrary();
+        return false;
+    }
+    SetMouseEnabledProc =
+        reinterpret_cast<hook::SetMouseEnabledProc>(platform::LibraryProcedure(HookLibrary_, hook::kEnableExport));
+    if (!SetMouseEnabledProc) {
+        FreeHookLibrary();
+        return false;
+    }
+    SetMouseDisabledProc =
+        reinterpret_cast<hook::SetMouseDisabledProc>(platform::LibraryProcedure(HookLibrary_, hook::kDisableExport));
+    if (!SetMouseDisabledProc) {
+        FreeHookLibrary();
+        return false;
+    }
+    return true;
+}
+
+void TMessageF::FreeHookLibrary() {
+    if (HookLibrary_ != 0) platform::FreeProgramLibrary(HookLibrary_);
+    HookLibrary_ = 0;
+    SetMouseEnabledProc = nullptr;
+    SetMouseDisabledProc = nullptr;
+}
+
+// ---------------------------------------------------------------- messages
+
+void TMessageF::WMPointerMoved(platform::Message& m) {
+    if (!HookActive_ || !app::g_b_CursorEnabled) return;
+    app::g_pt_LastMousePos = app::g_pt_MousePos;
+    app::g_pt_MousePos = {static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
+                          static_cast<std::int32_t>(static_cast<std::uint32_t>(m.lParam))};
+    if (effects::EffectEvents* events = effects::Events()) events->PointerAccepted(app::g_pt_MousePos);
+    if (SpawnOnMove_) SpawnStep();
+}
+
+void TMessageF::WMEffectDone(platform::Message& m) {
+    if (!HookActive_) return;
+    const auto serial = static_cast<std::uint64_t>(m.wParam);
+    auto it = std::find_if(LiveWindows_.begin(), LiveWindows_.end(),
+                           [serial](const auto& w) { return w && w->Serial() == serial; });
+    if (it == LiveWindows_.end()) return;
+    std::unique_ptr<effects::TBaseForm> done = RemoveLiveWindow(it->get());
+    done.reset();
+}
+
+// ---------------------------------------------------------------- live windows
+
+void TMessageF::AddLiveWindow(std::unique_ptr<effects::TBaseForm> window) {
+    if (!window) return;
+    if (HasRoomForWindow()) LiveWindows_.push_back(std::move(window));
+    // Otherwise the window goes out of scope here: it vanishes again.
+}
+
+std::unique_ptr<effects::TBaseForm> TMessageF::RemoveLiveWindow(const effects::TBaseForm* window) {
+    if (!window) return nullptr;
+    auto it = std::find_if(LiveWindows_.begin(), LiveWindows_.end(),
+                           [window](const auto& w) { return w.get() == window; });
+    if (it == LiveWindows_.end()) return nullptr;
+    std::unique_ptr<effects::TBaseForm> removed = std::move(*it);
+    LiveWindows_.erase(it);
+    return removed;
+}
+
+void TMessageF::ClearLiveWindows() {
+    // First to last: a chain's head, the only link with a running timer,
+    // goes first.
+    for (auto& window : LiveWindows_) window.reset();
+    LiveWindows_.clear();
+}
+
+bool TMessageF::HasRoomForWindow() const {
+    return static_cast<std::int64_t>(LiveWindows_.size()) < static_cast<std::int64_t>(MaxWindows_);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TMessageF::ApplyCategory() {
+    ClearLiveWindows();
+    if (!app::g_b_CursorEnabled || !app::ini_Category) return;
+    const storage::CategoryBehaviour category =
+        storage::ReadCategoryBehaviour(*app::ini_Category, app::g_s_MovingMethodName);
+    if (!category.state) return;
+    Timer.SetEnabled(category.timer);
+    Timer.SetInterval(static_cast<std::uint32_t>(category.interval));
+    switch (category.cursorType) {
+        case 1: SetUpChain(category.cursorSubType); break;
+        case 2:
+            SpawnChance_ = Para(1);
+            MaxWindows_ = Para(2);
+            SpawnAlpha_ = 255;
+            SpawnKind = category.cursorSubType;
+            SpawnOnMove_ = true;
+            break;
+        case 3: SetUpRing(category.cursorSubType); break;
+        case 4: SetUpGroup(category.cursorSubType); break;
+        default: break;
+    }
+}
+
+void TMessageF::SetUpChain(std::int32_t kind) {
+    SpawnOnMove_ = false;
+    MaxWindows_ = Para(1);
+    SpawnAlpha_ = PercentToAlpha(Para(2));
+    effects::TChainForm* prev = nullptr;
+    for (std::int32_t j = 0; j < MaxWindows_; ++j) {
+        auto window = CreateEffectWindow(WindowClass::Chain, j, kind, prev);
+        auto* link = static_cast<effects::TChainForm*>(window.get());
+        if (prev) prev->Follower = link;
+        for (int v = 0; v < 6; ++v) SpawnParams.Value[v] = Para(3 + v);
+        SpawnParams.ValueCount = 6;
+        window->SetParams(SpawnParams, false);
+        ShowAndRegister(std::move(window));
+        prev = link;
+    }
+}
+
+void TMessageF::SetUpRing(std::int32_t kind) {
+    SpawnOnMove_ = false;
+    MaxWindows_ = Para(1);
+    SpawnAlpha_ = PercentToAlpha(Para(2));
+    for (std::int32_t i = 0; i < MaxWindows_; ++i) {
+        auto window = CreateEffectWindow(WindowClass::Item, i, kind, nullptr);
+        SpawnParams.Value[0] = Para(3);
+        SpawnParams.Value[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(i) *
+                                                         static_cast<std::uint32_t>(360 / MaxWindows_));
+        SpawnParams.Value[2] = Para(4);
+        SpawnParams.ValueCount = 3;
+        window->SetParams(SpawnParams, false);
+        ShowAndRegister(std::move(window));
+    }
+}
+
+void TMessageF::SetUpGroup(std::int32_t kind) {
+    SpawnOnMove_ = false;
+    MaxWindows_ = Para(1);
+    SpawnAlpha_ = PercentToAlpha(Para(2));
+    for (std::int32_t i = 0; i < MaxWindows_; ++i) {
+        auto window = CreateEffectWindow(WindowClass::Item, i, kind, nullptr);
+        for (int v = 0; v < 4; ++v) SpawnParams.Value[v] = Para(3 + v);
+        SpawnParams.ValueCount = 4;
+        window->SetParams(SpawnParams, true);
+        ShowAndRegister(std::move(window));
+    }
+}
+
+void TMessageF::SpawnStep() {
+    if (SpawnChance_ != 0 && rnd(SpawnChance_) != 0) return;
+    if (!HasRoomForWindow()) return;
+    const auto n = static_cast<std::int32_t>(app::g_sl_SelectCursor ? app::g_sl_SelectCursor->size() : 0);
+    const std::int32_t index = rnd(n);
+    auto window = CreateEffectWindow(WindowClass::Item, index, SpawnKind, nullptr);
+    for (int v = 0; v < 7; ++v) SpawnParams.Value[v] = Para(3 + v);
+    SpawnParams.ValueCount = 7;
+    window->SetParams(SpawnParams, true);
+    ShowAndRegister(std::move(window));
+}
+
+std::string TMessageF::PickImagePath(std::int32_t index, bool random) {
+    const std::vector<std::string>* images = app::g_sl_SelectCursor;
+    const auto n = static_cast<std::int32_t>(images ? images->size() : 0);
+    if (n == 0) return "";
+    if (index < 0 || index >= n || random) return (*images)[static_cast<std::size_t>(r() % n)];
+    return (*images)[static_cast<std::size_t>(index)];
+}
+
+std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
+                                                                  std::int32_t kind, effects::TChainForm* leader) {
+    const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
+    auto image = platform::Bitmap::FromFile(path);
+    std::unique_ptr<effects::TBaseForm> window;
+    if (cls == WindowClass::Chain)
+        window = std::make_unique<effects::TChainForm>(Handle(), std::move(image), SpawnAlpha_, kind,
+                                                       app::g_b_RandomColor, leader);
+    else
+        window = std::make_unique<effects::TItemFrom>(Handle(), std::move(image), SpawnAlpha_, kind,
+                                                      app::g_b_RandomColor);
+    if (effects::EffectEvents* events = effects::Events()) {
+        std::string shownPath = path;
+        if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
+        events->Created({window->Serial(), window->ClassName(), kind, shownPath, SpawnAlpha_, window->Tint()});
+    }
+    return window;
+}
+
+void TMessageF::ShowAndRegister(std::unique_ptr<effects::TBaseForm> window) {
+    window->ShowAt(app::g_pt_MousePos);
+    AddLiveWindow(std::move(window));
+}
+
+}  // namespace controller

@@ -1,0 +1,88 @@
+// Unit MessageForm: the effect controller, a hidden window that lives from
+// start-up to exit. It binds the pointer-hook library and keeps the pointer
+// position current, owns every live effect window (with a cap), destroys a
+// window when it reports its end, switches the effects on and off as a whole,
+// and sets up the active category's effect (standing windows, or particles
+// spawned by pointer moves).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/EffectParams.h"
+#include "effects/TailBaseForm.h"
+#include "hook/HookContract.h"
+#include "platform/Form.h"
+#include "platform/Library.h"
+#include "platform/Timer.h"
+
+namespace controller {
+
+class TMessageF : public platform::Form {
+public:
+    TMessageF();
+    ~TMessageF() override;
+
+    void FormCreate() override;
+    void FormDestroy() override;
+
+    void SetCursorEnabled(bool enabled);
+    void ApplyCategory();
+    bool BindHook();
+    void UnbindHook();
+    bool LoadHookLibrary();
+    void FreeHookLibrary();
+
+    // Takes ownership; destroys the window at once when the cap is reached.
+    void AddLiveWindow(std::unique_ptr<effects::TBaseForm> window);
+    // Drops the window from the list and hands it back to the caller.
+    std::unique_ptr<effects::TBaseForm> RemoveLiveWindow(const effects::TBaseForm* window);
+    void ClearLiveWindows();
+    bool HasRoomForWindow() const;
+
+    // Picks the image of window `index` from the selected images.
+    static std::string PickImagePath(std::int32_t index, bool random);
+
+    // Read by tests.
+    const std::vector<std::unique_ptr<effects::TBaseForm>>& LiveWindows() const { return LiveWindows_; }
+    bool HookActive() const { return HookActive_; }
+    platform::LibraryHandle HookLibrary() const { return HookLibrary_; }
+    std::int32_t MaxWindows() const { return MaxWindows_; }
+    bool SpawnOnMove() const { return SpawnOnMove_; }
+    std::int32_t SpawnChance() const { return SpawnChance_; }
+    std::int32_t SpawnAlpha() const { return SpawnAlpha_; }
+    const platform::Timer& GetTimer() const { return Timer; }
+
+protected:
+    void WndProc(platform::Message& m) override;
+
+private:
+    void WMPointerMoved(platform::Message& m);
+    void WMEffectDone(platform::Message& m);
+    void TimerTimer() {}
+    void SpawnStep();
+
+    enum class WindowClass { Chain, Item };
+    std::unique_ptr<effects::TBaseForm> CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
+                                                           std::int32_t kind, effects::TChainForm* leader);
+    void ShowAndRegister(std::unique_ptr<effects::TBaseForm> window);
+    void SetUpChain(std::int32_t kind);
+    void SetUpRing(std::int32_t kind);
+    void SetUpGroup(std::int32_t kind);
+
+    platform::Timer Timer{1000, false};
+    platform::LibraryHandle HookLibrary_ = 0;
+    bool HookActive_ = false;
+    hook::SetMouseEnabledProc SetMouseEnabledProc = nullptr;
+    hook::SetMouseDisabledProc SetMouseDisabledProc = nullptr;
+    std::vector<std::unique_ptr<effects::TBaseForm>> LiveWindows_;
+    std::int32_t MaxWindows_ = 0;
+    std::int32_t SpawnKind = 0;
+    std::int32_t SpawnChance_ = 0;
+    std::int32_t SpawnAlpha_ = 0;
+    bool SpawnOnMove_ = false;
+    effects::EffectParams SpawnParams;
+};
+
+}  // namespace controller

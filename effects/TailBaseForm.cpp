@@ -1,0 +1,99 @@
+#include "effects/TailBaseForm.h"
+
+#include "app/Messages.h"
+#include "effects/EffectEvents.h"
+#include "effects/Pubfunction.h"
+#include "effects/Random.h"
+#include "platform/Application.h"
+
+namespace effects {
+namespace {
+
+std::uint64_t g_lastSerial = 0;
+
+constexpr std::uint32_t kOverlayStyle =
+    platform::exstyle::kLayered | platform::exstyle::kTransparent | platform::exstyle::kTopmost;
+
+std::uint8_t Low8(std::int32_t alpha) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(alpha) & 0xFF); }
+
+}  // namespace
+
+void TBaseForm::ResetSerialsForTests() { g_lastSerial = 0; }
+
+TBaseForm::TBaseForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+                     std::int32_t alpha, std::int32_t kind, bool randomColor)
+    : platform::Form({platform::FormStyle::Overlay, "BaseForm", {}}),
+      Image(std::move(image)),
+      ControllerWnd(controllerWnd),
+      serial_(++g_lastSerial) {
+    Timer.OnTimer = [this] { NextFrame(); };
+    if (randomColor) {
+        const int blue = r() % 255;
+        const int green = r() % 255;
+        const int red = r() % 255;
+        tint_ = std::array<int, 3>{red, green, blue};
+        if (Image) TintBitmap(*Image, red, green, blue);
+    }
+    blendAlpha_ = Low8(alpha);
+    SetExtendedStyle(ExtendedStyle() | kOverlayStyle);
+    Kind = kind;
+    ShownAlpha = alpha;
+    Alpha = alpha;
+    SetCaption("");
+}
+
+TBaseForm::~TBaseForm() {
+    Timer.SetEnabled(false);
+    canvas_.reset();
+    Image.reset();
+    if (EffectEvents* events = Events()) events->Destroyed(serial_);
+}
+
+void TBaseForm::SetParams(EffectParams params, bool reseed) {
+    for (std::int32_t i = 0; i < params.ValueCount && i < static_cast<std::int32_t>(Value.size()); ++i)
+        Value[i] = params.Value[i];
+    if (reseed) Reseed();
+}
+
+void TBaseForm::ShowAt(Point pt) {
+    LastPos = pt;
+    Pos = pt;
+    Advance();
+    platform::Bitmap* shown = FrameImage ? FrameImage.get() : Image.get();
+    if (shown)
+        SetClientSize({static_cast<std::int32_t>(shown->Width()), static_cast<std::int32_t>(shown->Height())});
+    ShownAlpha = Alpha;
+    blendAlpha_ = Low8(Alpha);
+    canvas_ = std::make_unique<platform::LayeredCanvas>();
+    Draw(platform::LayeredCanvas::Show::BeforeUpdate);
+}
+
+void TBaseForm::NextFrame() {
+    Advance();
+    if (Pos == LastPos && Alpha == ShownAlpha) {
+        AfterFrame();
+        return;
+    }
+    LastPos = Pos;
+    ShownAlpha = Alpha;
+    blendAlpha_ = Low8(Alpha);
+    Draw(platform::LayeredCanvas::Show::No);
+}
+
+void TBaseForm::Draw(platform::LayeredCanvas::Show show) {
+    platform::Bitmap* shown = FrameImage ? FrameImage.get() : Image.get();
+    if (canvas_ && shown) {
+        const platform::Size size = canvas_->Draw(*this, Pos, *shown, blendAlpha_, show);
+        if (EffectEvents* events = Events()) events->Drawn(serial_, Pos, size, blendAlpha_);
+    }
+    AfterFrame();
+}
+
+void TBaseForm::Finish(std::int32_t kind) {
+    Timer.SetEnabled(false);
+    if (ControllerWnd == 0) return;
+    if (EffectEvents* events = Events()) events->Done(serial_, kind);
+    platform::PostMessageTo(ControllerWnd, app::WM_EFFECT_DONE, static_cast<std::uintptr_t>(serial_), kind);
+}
+
+}  // namespace effects

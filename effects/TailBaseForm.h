@@ -1,0 +1,137 @@
+// Unit TailBaseForm: the effect windows.
+//
+// TBaseForm is one small click-through, always-on-top layered window that
+// shows one image at a screen position, faded by a constant alpha, and runs
+// its own frame loop from its timer. It owns its image. Subclasses decide per
+// frame where the window goes, how opaque it is and which image it shows,
+// through Advance / AfterFrame / Reseed; the drawing and the frame loop are
+// the base's. TChainForm is a chain link, TItemFrom a particle.
+//
+// A window never destroys itself: when its animation is over it posts
+// WM_EFFECT_DONE with its serial number to the controller, which owns it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "effects/EffectParams.h"
+#include "platform/Bitmap.h"
+#include "platform/Form.h"
+#include "platform/LayeredCanvas.h"
+#include "platform/Timer.h"
+#include "platform/Types.h"
+
+namespace effects {
+
+using platform::Point;
+
+class TBaseForm : public platform::Form {
+public:
+    TBaseForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+              std::int32_t alpha, std::int32_t kind, bool randomColor);
+    ~TBaseForm() override;
+
+    void SetParams(EffectParams params, bool reseed);
+    void ShowAt(Point pt);
+    void NextFrame();
+
+    virtual const char* ClassName() const { return "TBaseForm"; }
+
+    // Serial number: 1 for the first effect window of the process, never
+    // reused. It is what WM_EFFECT_DONE carries.
+    std::uint64_t Serial() const { return serial_; }
+    std::int32_t GetKind() const { return Kind; }
+    Point GetPos() const { return Pos; }
+    Point GetLastPos() const { return LastPos; }
+    std::int32_t GetAlpha() const { return Alpha; }
+    std::int32_t GetShownAlpha() const { return ShownAlpha; }
+    const std::array<std::int32_t, 10>& GetValue() const { return Value; }
+    const platform::Timer& GetTimer() const { return Timer; }
+    platform::Bitmap* GetImage() const { return Image.get(); }
+    // The tint applied at construction, when random colour was on.
+    const std::optional<std::array<int, 3>>& Tint() const { return tint_; }
+    bool WasShown() const { return canvas_ != nullptr; }
+
+    // Resets the serial counter; for tests and the preview only.
+    static void ResetSerialsForTests();
+
+protected:
+    virtual void Advance() {}
+    virtual void AfterFrame() {}
+    virtual void Reseed() {}
+
+    // Stops the timer and tells the controller that the animation is over.
+    void Finish(std::int32_t kind);
+
+    platform::Timer Timer{50, true};
+    std::unique_ptr<platform::Bitmap> Image;
+    std::unique_ptr<platform::Bitmap> FrameImage;
+    platform::WindowHandle ControllerWnd = 0;
+    std::int32_t Kind = 0;
+    std::int32_t ShownAlpha = 0;
+    std::int32_t Alpha = 0;
+    Point Pos{};
+    Point LastPos{};
+    std::array<std::int32_t, 10> Value{};
+
+private:
+    void Draw(platform::LayeredCanvas::Show show);
+
+    std::unique_ptr<platform::LayeredCanvas> canvas_;  // from ShowAt on
+    std::uint8_t blendAlpha_ = 0;                      // low 8 bits of the alpha last drawn
+    std::uint64_t serial_ = 0;
+    std::optional<std::array<int, 3>> tint_;
+};
+
+// A chain link: the head follows the pointer, every other link its leader.
+// Only the head runs its timer; each head tick moves the whole chain, head
+// first, each link drawing itself and then driving its follower's frame.
+// Links do not own each other.
+class TChainForm : public TBaseForm {
+public:
+    TChainForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+               std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader);
+
+    const char* ClassName() const override { return "TChainForm"; }
+
+    TChainForm* Leader = nullptr;
+    TChainForm* Follower = nullptr;
+
+protected:
+    void Advance() override;
+    void AfterFrame() override;
+};
+
+// A particle with one of eleven motion kinds (see ParticleKind).
+class TItemFrom : public TBaseForm {
+public:
+    TItemFrom(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+              std::int32_t alpha, std::int32_t kind, bool randomColor);
+
+    const char* ClassName() const override { return "TItemFrom"; }
+
+    Point StartPt{};
+    Point EndPt{};
+    std::int32_t Tick = 0;
+    std::int32_t TotalTicks = 0;
+    std::int32_t AlphaFrom = 0;
+    std::int32_t AlphaTo = 0;
+    std::int32_t ZoomFrom = 0;
+    std::int32_t ZoomTo = 0;
+    std::array<std::int32_t, 4> Phase{};
+    std::int32_t VelX = 0;
+    std::int32_t VelY = 0;
+    std::int32_t Gravity = 0;
+    std::int32_t Range = 0;
+    std::int32_t Swirl = 0;
+    std::int32_t SignX = 0;
+    std::int32_t SignY = 0;
+
+protected:
+    void Advance() override;
+    void AfterFrame() override;
+    void Reseed() override;
+};
+
+}  // namespace effects

@@ -1,0 +1,70 @@
+// A 32-bit image with per-pixel alpha, loaded from a PNG file. Failures are
+// never thrown: an image that could not be loaded reports 0 x 0, and every
+// failed operation stores its status in LastStatus(), as the system's image
+// library does.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Status numbers of the system's image library (0 is success).
+namespace imagestatus {
+inline constexpr int kOk = 0;
+inline constexpr int kGenericError = 1;
+inline constexpr int kInvalidParameter = 2;
+inline constexpr int kOutOfMemory = 3;
+inline constexpr int kWin32Error = 7;
+}  // namespace imagestatus
+
+// Pixels of a locked bitmap: rows of 4-byte pixels in memory order blue,
+// green, red, alpha (not premultiplied), each row `stride` bytes after the
+// one before.
+struct LockedPixels {
+    std::uint8_t* scan0 = nullptr;
+    std::int32_t stride = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    void* token = nullptr;  // backend's bookkeeping for the unlock
+};
+
+class Bitmap {
+public:
+    // Never null: a path that cannot be loaded gives an image in an error
+    // state, sized 0 x 0.
+    static std::unique_ptr<Bitmap> FromFile(const std::string& path);
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    // 0 when the size cannot be read (the status is stored).
+    std::uint32_t Width();
+    std::uint32_t Height();
+
+    // Locks the whole image for reading and writing as 32-bit ARGB.
+    int LockBits(std::uint32_t width, std::uint32_t height, LockedPixels& out);
+    int UnlockBits(LockedPixels& locked);
+
+    // A scaled copy at the given size; null only when no object could be made.
+    std::unique_ptr<Bitmap> Thumbnail(std::uint32_t width, std::uint32_t height);
+
+    int LastStatus() const { return lastStatus_; }
+
+    struct Native;
+    Native* native() { return native_.get(); }
+
+private:
+    explicit Bitmap(std::unique_ptr<Native> native);
+    int Track(int status);
+
+    std::unique_ptr<Native> native_;
+    int lastStatus_ = imagestatus::kOk;
+};
+
+// Starts and stops the image library for the whole process. Every bitmap
+// must be gone before the stop.
+std::uintptr_t StartImageLibrary();
+void StopImageLibrary(std::uintptr_t token);
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// A top-level window bound to an object. The object handles the messages it
+// names in its WndProc (its message table) and hands every other message to
+// DefaultHandler, the system's own handling.
+//
+// A form's system window is created hidden by the constructor. The creation
+// and destruction events (FormCreate, FormDestroy) are run by whoever owns the
+// form (app::FormOwner), after construction and before destruction, because a
+// constructor cannot reach an override.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Types.h"
+
+namespace platform {
+
+enum class FormStyle {
+    Hidden,   // never shown: a message target only
+    Dialog,   // fixed single border, system menu only, centred on the screen
+    Overlay,  // borderless, stay-on-top, parented to the desktop window
+};
+
+struct FormSpec {
+    FormStyle style = FormStyle::Hidden;
+    std::string caption;
+    Size clientSize{};
+};
+
+// Extended window style bits (the values the system uses).
+namespace exstyle {
+inline constexpr std::uint32_t kTopmost = 0x8;
+inline constexpr std::uint32_t kTransparent = 0x20;  // click-through
+inline constexpr std::uint32_t kToolWindow = 0x80;   // no taskbar entry
+inline constexpr std::uint32_t kLayered = 0x80000;   // per-pixel alpha
+}  // namespace exstyle
+
+class Form {
+public:
+    explicit Form(const FormSpec& spec);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    WindowHandle Handle() const { return handle_; }
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+
+    void Show();
+    void Hide();
+    // Shows the window without activating it (minimised-no-activate, as the
+    // effect windows need: a layered window keeps its own placement).
+    void ShowWithoutActivating();
+    bool Visible() const;
+
+    void SetClientSize(Size size);
+
+    std::uint32_t ExtendedStyle() const;
+    void SetExtendedStyle(std::uint32_t style);
+
+    // Runs the message through this form's message table.
+    void Dispatch(Message& m) { WndProc(m); }
+
+    // Creation and destruction events, run by the form's owner.
+    virtual void FormCreate() {}
+    virtual void FormDestroy() {}
+
+protected:
+    virtual void WndProc(Message& m) { DefaultHandler(m); }
+    void DefaultHandler(Message& m);
+
+private:
+    WindowHandle handle_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// A scaled copy of an ARGB image (the thumbnail of the simulated desktop):
+// each target pixel averages the source area it covers, weighted by alpha so
+// that transparent pixels lend no colour to the edges.
+#pragma once
+#include <cstdint>
+
+#include "platform/PngDecoder.h"
+
+namespace platform {
+
+ArgbImage ScaleImage(const ArgbImage& source, std::uint32_t width, std::uint32_t height);
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Profile (INI) files with the conventions of the system's profile functions:
+// section and key names match without regard to case, blanks around a value
+// and one pair of enclosing quotes are dropped, values are cut at 2047
+// characters. A missing file, section or key gives the default.
+#pragma once
+#include <string>
+
+namespace platform {
+
+std::string ReadProfileString(const std::string& path, const std::string& section,
+                              const std::string& key, const std::string& defaultValue);
+
+// Writes one value, creating the file and the section when missing. Returns
+// false when the file system refuses the write.
+bool WriteProfileString(const std::string& path, const std::string& section,
+                        const std::string& key, const std::string& value);
+
+// Removes the key's line; a missing file or key is not an error.
+void DeleteProfileKey(const std::string& path, const std::string& section,
+                      const std::string& key);
+
+}  // namespace platform

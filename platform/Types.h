@@ -1,0 +1,40 @@
+// Basic value types shared by the program and both platform backends.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A system window, as the program refers to it: an opaque number, 0 for none.
+using WindowHandle = std::uintptr_t;
+
+// Screen pixels, y growing downwards.
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// One window message as a form's handler sees it. Handlers may set `result`.
+struct Message {
+    std::uint32_t msg = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    std::intptr_t result = 0;
+};
+
+// System message numbers the program handles or sends by name.
+namespace msg {
+inline constexpr std::uint32_t kClose = 0x0010;
+inline constexpr std::uint32_t kQueryEndSession = 0x0011;
+inline constexpr std::uint32_t kTimer = 0x0113;
+inline constexpr std::uint32_t kHotKey = 0x0312;
+}  // namespace msg
+
+}  // namespace platform

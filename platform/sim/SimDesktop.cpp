@@ -1,0 +1,265 @@
+#include "platform/sim/SimDesktop.h"
+
+#include <algorithm>
+
+#include "hook/HookContract.h"
+
+namespace sim {
+
+Desktop& Desktop::Get() {
+    static Desktop desktop;
+    return desktop;
+}
+
+void Desktop::Reset(Size screen) {
+    now_ = 0;
+    screen_ = screen;
+    pointer_ = {screen.width / 2, screen.height / 2};
+    windows_.clear();
+    nextHandle_ = 0x10010;
+    stackCounter_ = 0;
+    queue_.clear();
+    timers_.clear();
+    nextTimerId_ = 1;
+    script_.clear();
+    hookMode = HookLibraryMode::Present;
+    hook = {};
+    postedToForeign.clear();
+    errorBoxes.clear();
+    imageLibraryStarts = imageLibraryStops = 0;
+    quitRequested = false;
+    arguments.clear();
+}
+
+std::string Desktop::ModulePath() const {
+    std::string folder = programFolderHost_;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    return folder + "NuxoCursor.exe";
+}
+
+void Desktop::SetProgramFolder(const std::string& hostFolder) { programFolderHost_ = hostFolder; }
+
+std::string Desktop::HostPath(const std::string& programPath) {
+    std::string host = programPath;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return host;
+}
+
+// ---------------------------------------------------------------- run loop
+
+bool Desktop::DispatchOne() {
+    if (queue_.empty()) return false;
+    PostedMessage posted = queue_.front();
+    queue_.pop_front();
+    if (WindowRecord* w = Find(posted.window); w && w->form) w->form->Dispatch(posted.message);
+    return true;
+}
+
+void Desktop::DrainQueue() {
+    while (!quitRequested && DispatchOne()) {
+    }
+}
+
+void Desktop::RunUntil(std::uint64_t t) {
+    while (!quitRequested) {
+        if (DispatchOne()) continue;
+        std::uint64_t next = UINT64_MAX;
+        if (!script_.empty()) next = script_.front().t;
+        for (const auto& [id, slot] : timers_)
+            if (slot.active) next = std::min(next, slot.due);
+        if (next > t) {
+            now_ = std::max(now_, t);
+            return;
+        }
+        now_ = std::max(now_, next);
+        if (!script_.empty() && script_.front().t <= now_) {
+            while (!script_.empty() && script_.front().t <= now_) {
+                DeliverMove(script_.front().p);
+                script_.pop_front();
+            }
+            continue;
+        }
+        for (auto& [id, slot] : timers_) {
+            if (slot.active && slot.due <= now_) {
+                slot.due = now_ + slot.interval;
+                platform::Timer* timer = slot.timer;
+                timer->Fire();  // may destroy the timer: slot is not used after this
+                break;
+            }
+        }
+    }
+}
+
+void Desktop::ScriptPointerMove(std::uint64_t t, Point p) { script_.push_back({t, p}); }
+
+void Desktop::DeliverMove(Point p) {
+    pointer_ = p;
+    if (hook.feedStarted)
+        Post(hook.lastWindow, hook::WM_POINTER_MOVED, static_cast<std::uint32_t>(p.x),
+             static_cast<std::intptr_t>(p.y));
+}
+
+// ---------------------------------------------------------------- hook stand-in
+
+std::int32_t Desktop::HookSetMouseEnabled(std::uint32_t clientId, WindowHandle window) {
+    ++hook.enableCalls;
+    hook.lastClientId = clientId;
+    hook.lastWindow = window;
+    const bool accepted = hookMode != HookLibraryMode::Refusing &&
+                          clientId == hook::HOOK_CLIENT_ID && Find(window) != nullptr;
+    hook.feedStarted = accepted;
+    return accepted ? 1 : 0;
+}
+
+std::int32_t Desktop::HookSetMouseDisabled() {
+    ++hook.disableCalls;
+    hook.feedStarted = false;
+    return 1;
+}
+
+// ---------------------------------------------------------------- windows
+
+WindowHandle Desktop::CreateWindowRecord(platform::Form* form, const platform::FormSpec& spec) {
+    WindowRecord record;
+    record.handle = nextHandle_;
+    nextHandle_ += 4;
+    record.form = form;
+    record.style = spec.style;
+    record.caption = spec.caption;
+    record.clientSize = spec.clientSize;
+    if (spec.style == platform::FormStyle::Overlay) record.exStyle = platform::exstyle::kTopmost;
+    windows_[record.handle] = record;
+    return record.handle;
+}
+
+void Desktop::DestroyWindowRecord(WindowHandle handle) { windows_.erase(handle); }
+
+WindowRecord* Desktop::Find(WindowHandle handle) {
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+WindowHandle Desktop::AddForeignWindow(const std::string& caption) {
+    WindowHandle handle = CreateWindowRecord(nullptr, {platform::FormStyle::Dialog, caption, {}});
+    return handle;
+}
+
+bool Desktop::Post(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) {
+    WindowRecord* record = Find(window);
+    if (!record) return false;
+    PostedMessage posted{window, {msg, w, l, 0}};
+    if (!record->form) {
+        postedToForeign.push_back(posted);
+        return true;
+    }
+    queue_.push_back(posted);
+    return true;
+}
+
+// ---------------------------------------------------------------- timers
+
+std::uintptr_t Desktop::RegisterTimer(platform::Timer* timer) {
+    const std::uintptr_t id = nextTimerId_++;
+    timers_[id] = TimerSlot{timer, false, 0, 0};
+    return id;
+}
+
+void Desktop::UnregisterTimer(std::uintptr_t id) { timers_.erase(id); }
+
+void Desktop::ScheduleTimer(std::uintptr_t id, bool active, std::uint32_t interval) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    // An interval of 0 never fires, as the framework's timer component does.
+    it->second.active = active && interval > 0;
+    it->second.interval = interval;
+    it->second.due = now_ + interval;
+}
+
+// ---------------------------------------------------------------- screen picture
+
+namespace {
+
+constexpr std::uint32_t kBackgroundTop = 0xFF2B4C6Fu;
+constexpr std::uint32_t kBackgroundBottom = 0xFF6F8FAFu;
+
+std::uint8_t Channel(std::uint32_t argb, int shift) {
+    return static_cast<std::uint8_t>((argb >> shift) & 0xFF);
+}
+
+// Blends a premultiplied source pixel with an extra constant alpha over an
+// opaque destination pixel.
+std::uint32_t BlendOver(std::uint32_t dst, std::uint32_t srcPremultiplied, std::uint8_t constant) {
+    const std::uint32_t a = Channel(srcPremultiplied, 24) * constant / 255;
+    std::uint32_t out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        const std::uint32_t s = Channel(srcPremultiplied, shift) * constant / 255;
+        const std::uint32_t d = Channel(dst, shift);
+        const std::uint32_t v = std::min<std::uint32_t>(255, s + d * (255 - a) / 255);
+        out |= v << shift;
+    }
+    return out;
+}
+
+// A small arrow pointer, 1 = black outline, 2 = white fill.
+constexpr const char* kPointerShape[] = {
+    "1", "11", "121", "1221", "12221", "122221", "1222221", "12222221", "122222221",
+    "1222222221", "12222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221",
+    "      11",
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> Desktop::CompositeScreen(bool drawPointer) const {
+    const int width = screen_.width, height = screen_.height;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        // A vertical gradient, so that the blend of effect pixels shows.
+        const std::uint32_t mix = static_cast<std::uint32_t>(y * 255 / std::max(1, height - 1));
+        std::uint32_t row = 0xFF000000u;
+        for (int shift : {16, 8, 0}) {
+            const std::uint32_t v =
+                (Channel(kBackgroundTop, shift) * (255 - mix) + Channel(kBackgroundBottom, shift) * mix) / 255;
+            row |= v << shift;
+        }
+        std::fill_n(argb.begin() + static_cast<std::ptrdiff_t>(y) * width, width, row);
+    }
+    std::vector<const WindowRecord*> shown;
+    for (const auto& [handle, w] : windows_)
+        if (w.visible && w.hasPicture) shown.push_back(&w);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const WindowRecord* a, const WindowRecord* b) { return a->stackOrder < b->stackOrder; });
+    for (const WindowRecord* w : shown) {
+        for (int y = 0; y < w->pictureSize.height; ++y) {
+            const int sy = w->picturePos.y + y;
+            if (sy < 0 || sy >= height) continue;
+            for (int x = 0; x < w->pictureSize.width; ++x) {
+                const int sx = w->picturePos.x + x;
+                if (sx < 0 || sx >= width) continue;
+                std::uint32_t& dst = argb[static_cast<std::size_t>(sy) * width + sx];
+                dst = BlendOver(dst, w->picture[static_cast<std::size_t>(y) * w->pictureSize.width + x],
+                                w->constantAlpha);
+            }
+        }
+    }
+    if (drawPointer) {
+        for (int row = 0; row < static_cast<int>(std::size(kPointerShape)); ++row) {
+            const std::string line = kPointerShape[row];
+            for (int col = 0; col < static_cast<int>(line.size()); ++col) {
+                const int sx = pointer_.x + col, sy = pointer_.y + row;
+                if (sx < 0 || sy < 0 || sx >= width || sy >= height || line[col] == ' ') continue;
+                argb[static_cast<std::size_t>(sy) * width + sx] = line[col] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
+            }
+        }
+    }
+    std::vector<std::uint8_t> rgba(argb.size() * 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        rgba[i * 4 + 0] = Channel(argb[i], 16);
+        rgba[i * 4 + 1] = Channel(argb[i], 8);
+        rgba[i * 4 + 2] = Channel(argb[i], 0);
+        rgba[i * 4 + 3] = 255;
+    }
+    return rgba;
+}
+
+}  // namespace sim

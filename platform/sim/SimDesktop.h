@@ -1,0 +1,161 @@
+// The simulated desktop: a deterministic, headless stand-in for Windows.
+// Virtual clock, one FIFO message queue, timers, scripted pointer input, the
+// hook library stand-in, windows with their last layered picture, and the
+// records (error boxes, posted messages to other programs) that tests read.
+// Same inputs, same run, byte for byte: nothing here reads the wall clock.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Form.h"
+#include "platform/Timer.h"
+#include "platform/Types.h"
+
+namespace sim {
+
+using platform::Point;
+using platform::Size;
+using platform::WindowHandle;
+
+struct WindowRecord {
+    WindowHandle handle = 0;
+    platform::Form* form = nullptr;  // null for a window of another program
+    platform::FormStyle style = platform::FormStyle::Hidden;
+    std::string caption;
+    bool visible = false;
+    std::uint32_t exStyle = 0;
+    Size clientSize{};
+    std::uint64_t stackOrder = 0;  // higher is nearer the viewer
+    // Last layered update: premultiplied 0xAARRGGBB pixels, position, alpha.
+    bool hasPicture = false;
+    Point picturePos{};
+    Size pictureSize{};
+    std::vector<std::uint32_t> picture;
+    std::uint8_t constantAlpha = 255;
+    std::uint64_t updateCount = 0;
+};
+
+struct PostedMessage {
+    WindowHandle window = 0;
+    platform::Message message;
+};
+
+enum class HookLibraryMode {
+    Present,        // loads, both exports, SetMouseEnabled succeeds
+    Missing,        // the file is not there
+    Refusing,       // SetMouseEnabled returns false
+    MissingExport,  // SetMouseDisabled is not exported
+};
+
+struct HookLibraryRecord {
+    int loads = 0;
+    int frees = 0;
+    int enableCalls = 0;
+    int disableCalls = 0;
+    std::uint32_t lastClientId = 0;
+    WindowHandle lastWindow = 0;
+    bool loaded = false;
+    bool feedStarted = false;
+};
+
+class Desktop {
+public:
+    static Desktop& Get();
+
+    // Back to a new desktop: clock 0, no windows, no timers, empty queue,
+    // pointer at the centre, hook library present, no records.
+    void Reset(Size screen = {1024, 768});
+
+    // --- clock and run loop
+    std::uint64_t Now() const { return now_; }
+    // Runs the loop up to time t (or until the program asks to quit).
+    void RunUntil(std::uint64_t t);
+    // Dispatches queued messages only, at the current time.
+    void DrainQueue();
+
+    // --- program location and arguments
+    void SetProgramFolder(const std::string& hostFolder);  // e.g. /tmp/run
+    std::string ProgramFolderHost() const { return programFolderHost_; }
+    std::string ModulePath() const;  // "\tmp\run\NuxoCursor.exe"
+    std::vector<std::string> arguments;
+
+    // Maps a program path ('\' separators) to a host path.
+    static std::string HostPath(const std::string& programPath);
+
+    // --- screen and pointer
+    Size screen() const { return screen_; }
+    Point pointer() const { return pointer_; }
+    void SetPointer(Point p) { pointer_ = p; }
+    // Scripted input: the pointer moves to p at time t. Moves must be
+    // scripted in time order.
+    void ScriptPointerMove(std::uint64_t t, Point p);
+
+    // --- hook library stand-in
+    HookLibraryMode hookMode = HookLibraryMode::Present;
+    HookLibraryRecord hook;
+    std::int32_t HookSetMouseEnabled(std::uint32_t clientId, WindowHandle window);
+    std::int32_t HookSetMouseDisabled();
+
+    // --- windows
+    WindowHandle CreateWindowRecord(platform::Form* form, const platform::FormSpec& spec);
+    void DestroyWindowRecord(WindowHandle handle);
+    WindowRecord* Find(WindowHandle handle);
+    const std::map<WindowHandle, WindowRecord>& windows() const { return windows_; }
+    void BringToTop(WindowRecord& w) { w.stackOrder = ++stackCounter_; }
+    // A top-level window of another program, e.g. a running first instance.
+    WindowHandle AddForeignWindow(const std::string& caption);
+    std::vector<PostedMessage> postedToForeign;
+
+    // --- messages
+    bool Post(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l);
+    std::size_t QueueLength() const { return queue_.size(); }
+    bool quitRequested = false;
+
+    // --- timers (created in order; the earliest created fires first on ties)
+    std::uintptr_t RegisterTimer(platform::Timer* timer);
+    void UnregisterTimer(std::uintptr_t id);
+    void ScheduleTimer(std::uintptr_t id, bool active, std::uint32_t interval);
+    std::size_t LiveTimerCount() const { return timers_.size(); }
+
+    // --- records
+    int imageLibraryStarts = 0;
+    int imageLibraryStops = 0;
+    std::vector<std::pair<std::string, std::string>> errorBoxes;  // title, text
+
+    // Composites the screen: background, every visible window's layered
+    // picture in stacking order, then the pointer. RGBA bytes, W x H.
+    std::vector<std::uint8_t> CompositeScreen(bool drawPointer = true) const;
+
+private:
+    struct TimerSlot {
+        platform::Timer* timer = nullptr;
+        bool active = false;
+        std::uint32_t interval = 0;
+        std::uint64_t due = 0;
+    };
+    struct ScriptedMove {
+        std::uint64_t t;
+        Point p;
+    };
+
+    void DeliverMove(Point p);
+    bool DispatchOne();
+
+    std::uint64_t now_ = 0;
+    Size screen_{1024, 768};
+    Point pointer_{512, 384};
+    std::string programFolderHost_ = ".";
+    std::map<WindowHandle, WindowRecord> windows_;
+    WindowHandle nextHandle_ = 0x10010;
+    std::uint64_t stackCounter_ = 0;
+    std::deque<PostedMessage> queue_;
+    std::map<std::uintptr_t, TimerSlot> timers_;  // key = creation order
+    std::uintptr_t nextTimerId_ = 1;
+    std::deque<ScriptedMove> script_;
+};
+
+}  // namespace sim

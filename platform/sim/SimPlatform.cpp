@@ -1,0 +1,286 @@
+// The platform interface on the simulated desktop: every call lands in
+// sim::Desktop, which keeps the state that tests and nuxo-preview read.
+#include <algorithm>
+#include <cstring>
+
+#include "hook/HookContract.h"
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/Form.h"
+#include "platform/ImageScale.h"
+#include "platform/LayeredCanvas.h"
+#include "platform/Library.h"
+#include "platform/PngDecoder.h"
+#include "platform/Profile.h"
+#include "platform/ProfileFile.h"
+#include "platform/Timer.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace platform {
+namespace {
+sim::Desktop& D() { return sim::Desktop::Get(); }
+}  // namespace
+
+// ---------------------------------------------------------------- application
+
+std::string ModulePath() { return D().ModulePath(); }
+
+std::string ModuleFolder() {
+    const std::string path = ModulePath();
+    return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+std::vector<std::string> CommandLineArguments() { return D().arguments; }
+
+void RunMessageLoop() { D().DrainQueue(); }
+
+void QuitMessageLoop() { D().quitRequested = true; }
+
+bool QuitRequested() { return D().quitRequested; }
+
+bool PostMessageTo(WindowHandle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    return D().Post(window, msg, wParam, lParam);
+}
+
+WindowHandle FindTopLevelWindow(const std::string& title) {
+    for (const auto& [handle, w] : D().windows())
+        if (w.caption == title) return handle;
+    return 0;
+}
+
+bool IsWindowAlive(WindowHandle window) { return D().Find(window) != nullptr; }
+
+Point CursorPosition() { return D().pointer(); }
+
+Size ScreenSize() { return D().screen(); }
+
+void ShowErrorBox(const std::string& title, const std::string& text) { D().errorBoxes.emplace_back(title, text); }
+
+// ---------------------------------------------------------------- forms
+
+Form::Form(const FormSpec& spec) : handle_(D().CreateWindowRecord(this, spec)) {}
+
+Form::~Form() { D().DestroyWindowRecord(handle_); }
+
+std::string Form::Caption() const {
+    const sim::WindowRecord* w = D().Find(handle_);
+    return w ? w->caption : std::string();
+}
+
+void Form::SetCaption(const std::string& caption) {
+    if (sim::WindowRecord* w = D().Find(handle_)) w->caption = caption;
+}
+
+void Form::Show() {
+    if (sim::WindowRecord* w = D().Find(handle_)) {
+        w->visible = true;
+        D().BringToTop(*w);
+    }
+}
+
+void Form::Hide() {
+    if (sim::WindowRecord* w = D().Find(handle_)) w->visible = false;
+}
+
+void Form::ShowWithoutActivating() { Show(); }
+
+bool Form::Visible() const {
+    const sim::WindowRecord* w = D().Find(handle_);
+    return w && w->visible;
+}
+
+void Form::SetClientSize(Size size) {
+    if (sim::WindowRecord* w = D().Find(handle_)) w->clientSize = size;
+}
+
+std::uint32_t Form::ExtendedStyle() const {
+    const sim::WindowRecord* w = D().Find(handle_);
+    return w ? w->exStyle : 0;
+}
+
+void Form::SetExtendedStyle(std::uint32_t style) {
+    if (sim::WindowRecord* w = D().Find(handle_)) w->exStyle = style;
+}
+
+void Form::DefaultHandler(Message& m) { m.result = 0; }
+
+// ---------------------------------------------------------------- timers
+
+Timer::Timer(std::uint32_t intervalMs, bool enabled) : interval_(intervalMs), enabled_(enabled) {
+    backendId_ = D().RegisterTimer(this);
+    Restart();
+}
+
+Timer::~Timer() { D().UnregisterTimer(backendId_); }
+
+void Timer::SetInterval(std::uint32_t ms) {
+    if (ms == interval_) return;
+    interval_ = ms;
+    Restart();
+}
+
+void Timer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Restart();
+}
+
+void Timer::Restart() { D().ScheduleTimer(backendId_, enabled_, interval_); }
+
+// ---------------------------------------------------------------- hook library
+
+namespace {
+constexpr LibraryHandle kHookModule = 0x7FF10000;
+
+std::int32_t SimSetMouseEnabled(std::uint32_t clientId, std::uintptr_t window) {
+    return D().HookSetMouseEnabled(clientId, window);
+}
+std::int32_t SimSetMouseDisabled() { return D().HookSetMouseDisabled(); }
+}  // namespace
+
+LibraryHandle LoadProgramLibrary(const std::string& fileName) {
+    if (fileName != hook::kLibraryFileName || D().hookMode == sim::HookLibraryMode::Missing) return 0;
+    ++D().hook.loads;
+    D().hook.loaded = true;
+    return kHookModule;
+}
+
+void* LibraryProcedure(LibraryHandle library, const char* name) {
+    if (library != kHookModule) return nullptr;
+    if (std::strcmp(name, hook::kEnableExport) == 0) return reinterpret_cast<void*>(&SimSetMouseEnabled);
+    if (std::strcmp(name, hook::kDisableExport) == 0 && D().hookMode != sim::HookLibraryMode::MissingExport)
+        return reinterpret_cast<void*>(&SimSetMouseDisabled);
+    return nullptr;
+}
+
+void FreeProgramLibrary(LibraryHandle library) {
+    if (library != kHookModule) return;
+    ++D().hook.frees;
+    D().hook.loaded = false;
+    D().hook.feedStarted = false;
+}
+
+// ---------------------------------------------------------------- profile files
+
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& defaultValue) {
+    return profile::ReadString(sim::Desktop::HostPath(path), section, key, defaultValue);
+}
+
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    return profile::WriteString(sim::Desktop::HostPath(path), section, key, value);
+}
+
+void DeleteProfileKey(const std::string& path, const std::string& section, const std::string& key) {
+    profile::DeleteKey(sim::Desktop::HostPath(path), section, key);
+}
+
+// ---------------------------------------------------------------- images
+
+struct Bitmap::Native {
+    ArgbImage image;
+    bool valid = false;
+    std::vector<LockedPixels*> locks;
+};
+
+Bitmap::Bitmap(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+Bitmap::~Bitmap() = default;
+
+std::unique_ptr<Bitmap> Bitmap::FromFile(const std::string& path) {
+    auto native = std::make_unique<Native>();
+    native->valid = !path.empty() && DecodePngFile(sim::Desktop::HostPath(path), native->image);
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(std::move(native)));
+    if (!bitmap->native_->valid) bitmap->lastStatus_ = imagestatus::kInvalidParameter;
+    return bitmap;
+}
+
+int Bitmap::Track(int status) {
+    if (status != imagestatus::kOk) lastStatus_ = status;
+    return status;
+}
+
+std::uint32_t Bitmap::Width() {
+    if (!native_->valid) return Track(imagestatus::kInvalidParameter), 0;
+    return native_->image.width;
+}
+
+std::uint32_t Bitmap::Height() {
+    if (!native_->valid) return Track(imagestatus::kInvalidParameter), 0;
+    return native_->image.height;
+}
+
+int Bitmap::LockBits(std::uint32_t width, std::uint32_t height, LockedPixels& out) {
+    out = {};
+    if (!native_->valid || width == 0 || height == 0 || width > native_->image.width ||
+        height > native_->image.height)
+        return Track(imagestatus::kInvalidParameter);
+    // The sim keeps ARGB words; on a little-endian host their bytes lie in
+    // the order blue, green, red, alpha, which is the locked format.
+    out.scan0 = reinterpret_cast<std::uint8_t*>(native_->image.pixels.data());
+    out.stride = static_cast<std::int32_t>(native_->image.width * 4);
+    out.width = width;
+    out.height = height;
+    out.token = this;
+    return imagestatus::kOk;
+}
+
+int Bitmap::UnlockBits(LockedPixels& locked) {
+    if (locked.token != this) return Track(imagestatus::kInvalidParameter);
+    locked = {};
+    return imagestatus::kOk;
+}
+
+std::unique_ptr<Bitmap> Bitmap::Thumbnail(std::uint32_t width, std::uint32_t height) {
+    auto native = std::make_unique<Native>();
+    if (native_->valid && width > 0 && height > 0) {
+        native->image = ScaleImage(native_->image, width, height);
+        native->valid = true;
+    }
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(std::move(native)));
+    if (!bitmap->native_->valid) bitmap->lastStatus_ = imagestatus::kInvalidParameter;
+    return bitmap;
+}
+
+std::uintptr_t StartImageLibrary() { return ++D().imageLibraryStarts; }
+
+void StopImageLibrary(std::uintptr_t) { ++D().imageLibraryStops; }
+
+// ---------------------------------------------------------------- layered windows
+
+struct LayeredCanvas::Native {};
+
+LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
+LayeredCanvas::~LayeredCanvas() = default;
+
+namespace {
+std::uint32_t Premultiply(std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    std::uint32_t out = a << 24;
+    for (int shift : {16, 8, 0}) out |= (((argb >> shift) & 0xFF) * a + 127) / 255 << shift;
+    return out;
+}
+}  // namespace
+
+Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
+    const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
+    window.SetExtendedStyle(window.ExtendedStyle() | exstyle::kLayered | exstyle::kToolWindow |
+                            exstyle::kTransparent);
+    if (show == Show::BeforeUpdate) window.ShowWithoutActivating();
+    sim::WindowRecord* w = D().Find(window.Handle());
+    if (!w) return size;
+    w->hasPicture = true;
+    w->picturePos = pos;
+    w->pictureSize = size;
+    w->constantAlpha = constantAlpha;
+    w->picture.resize(static_cast<std::size_t>(size.width) * size.height);
+    if (size.width > 0 && size.height > 0) {
+        const auto& src = image.native()->image.pixels;
+        std::transform(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(w->picture.size()),
+                       w->picture.begin(), Premultiply);
+    }
+    ++w->updateCount;
+    return size;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// Readers of the category catalogue, Category.ini: which categories are
+// offered, where their images lie, and how each one's effect behaves. The
+// program never writes this file. Every read goes to the file at that moment.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/IniFile.h"
+
+namespace storage {
+
+inline constexpr const char* kGeneralSection = "General";
+
+// The names of the offered categories, in slot order: slots 0 .. Count-1,
+// skipping empty names and categories whose State is not true.
+std::vector<std::string> EnumerateCategories(const IniFile& catalogue);
+
+// The folder names of a Directory value, in order: each name must be followed
+// by '|'; the list ends at the first empty name. A value with no '|' at all
+// yields one empty name (the image root itself), as does "".
+std::vector<std::string> ParseFolderList(const std::string& directoryValue);
+
+// What the controller reads each time the active category is set up.
+struct CategoryBehaviour {
+    bool state = false;
+    bool timer = false;
+    std::int32_t interval = 1000;
+    std::int32_t cursorType = 0;
+    std::int32_t cursorSubType = 0;
+};
+CategoryBehaviour ReadCategoryBehaviour(const IniFile& catalogue, const std::string& category);
+
+}  // namespace storage

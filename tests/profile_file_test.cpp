@@ -1,0 +1,248 @@
+// Runs the profile case table through platform::profile on real files in a
+// scratch folder, and checks what the table cannot hold: refusals by the file
+// system, inputs our writer refuses on purpose, and that a replaced file
+// keeps its permissions, its link and its folder free of leftovers.
+#include "platform/ProfileFile.h"
+#include "tests/profile_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace profile = platform::profile;
+using profile_cases::Operation;
+using profile_cases::ProfileCase;
+
+constexpr const char* kFileName = "Config.ini";
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadOnlyFolder = kReadOnly | fs::perms::owner_exec | fs::perms::group_exec |
+                                      fs::perms::others_exec;
+
+void PutFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::optional<std::string> FileBytes(const fs::path& path) {
+    if (!fs::exists(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Root, and Windows for folders, let writes through that permissions forbid;
+// the refusal tests probe first and skip where the refusal cannot happen.
+bool CanStillAppendTo(const fs::path& file) {
+    std::ofstream probe(file, std::ios::binary | std::ios::app);
+    return probe.is_open();
+}
+
+bool CanStillCreateIn(const fs::path& folder) {
+    const fs::path probePath = folder / "probe";
+    const bool created = std::ofstream(probePath).is_open();
+    std::error_code ignored;
+    fs::remove(probePath, ignored);
+    return created;
+}
+
+class ProfileFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device entropy;
+        folder_ = fs::temp_directory_path() / ("profile_test_" + std::to_string(entropy()));
+        fs::create_directories(folder_);
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder_, ignored);
+    }
+
+    fs::path File() const { return folder_ / kFileName; }
+    std::string FilePath() const { return File().string(); }
+
+    fs::path folder_;
+};
+
+// ---- The shared table -----------------------------------------------------
+
+class ProfileCaseTest : public ProfileFileTest, public testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(ProfileCaseTest, BehavesAsTheTableSays) {
+    const ProfileCase& c = GetParam();
+    if (c.fileBefore) PutFile(File(), *c.fileBefore);
+
+    switch (c.operation) {
+        case Operation::kRead:
+            EXPECT_EQ(profile::ReadString(FilePath(), c.section, c.key, c.argument), c.expectedRead);
+            EXPECT_EQ(FileBytes(File()), c.fileBefore) << "a read changed the file";
+            break;
+        case Operation::kWrite:
+            EXPECT_TRUE(profile::WriteString(FilePath(), c.section, c.key, c.argument));
+            EXPECT_EQ(FileBytes(File()), c.expectedFile);
+            break;
+        case Operation::kDelete:
+            EXPECT_TRUE(profile::DeleteKey(FilePath(), c.section, c.key));
+            EXPECT_EQ(FileBytes(File()), c.expectedFile);
+            break;
+    }
+    const bool fileExpected = c.operation == Operation::kRead ? c.fileBefore.has_value()
+                                                              : c.expectedFile.has_value();
+    EXPECT_EQ(NamesIn(folder_), fileExpected ? std::vector<std::string>{kFileName}
+                                             : std::vector<std::string>{})
+        << "scratch files left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProfileCaseTest, testing::ValuesIn(profile_cases::AllProfileCases()),
+                         [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.name; });
+
+// ---- Inputs our writer refuses ----------------------------------------------
+
+// The system's writer puts these into the file as they are; ours refuses them
+// because the file would then hold lines nobody asked for, or a name that no
+// later write finds again, so that every save would add one more line.
+TEST_F(ProfileFileTest, WriteRefusesWhatCouldNotBeReadBackAndLeavesFileAlone) {
+    struct BadWrite {
+        const char* why;
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    const std::vector<BadWrite> badWrites = {
+        {"equals sign in key", "A", "a=b", "v"},
+        {"key starting as comment", "A", ";k", "v"},
+        {"key starting as section", "A", "[k", "v"},
+        {"empty key", "A", "", "v"},
+        {"key of spaces only", "A", "   ", "v"},
+        {"tab around key", "A", "k\t", "v"},
+        {"tab around section", "\tA", "k", "v"},
+        {"closing bracket in section", "A]B", "k", "v"},
+        {"line break in section", "A\nB", "k", "v"},
+        {"line break in key", "A", "k\r\nj", "v"},
+        {"line break in value", "A", "k", "v\r\n[Evil]\r\nState=1"},
+        {"bare LF in value", "A", "k", "v\nw"},
+        {"NUL in value", "A", "k", std::string("v\0w", 3)},
+    };
+    const std::string before = "[A]\r\nk=1\r\n";
+    for (const BadWrite& bad : badWrites) {
+        SCOPED_TRACE(bad.why);
+        PutFile(File(), before);
+        EXPECT_FALSE(profile::WriteString(FilePath(), bad.section, bad.key, bad.value));
+        EXPECT_EQ(FileBytes(File()), before);
+
+        fs::remove(File());
+        EXPECT_FALSE(profile::WriteString(FilePath(), bad.section, bad.key, bad.value));
+        EXPECT_FALSE(fs::exists(File())) << "a refused write created the file";
+    }
+}
+
+// ---- Refusals by the file system ------------------------------------------
+
+TEST_F(ProfileFileTest, MissingFolderRefusesWriteAndCreatesNothing) {
+    const fs::path missingFolder = folder_ / "missing";
+    const std::string path = (missingFolder / kFileName).string();
+
+    EXPECT_FALSE(profile::WriteString(path, "A", "k", "v"));
+    EXPECT_TRUE(profile::DeleteKey(path, "A", "k")) << "no file means nothing to delete";
+    EXPECT_EQ(profile::ReadString(path, "A", "k", "dflt"), "dflt");
+    EXPECT_FALSE(fs::exists(missingFolder));
+}
+
+TEST_F(ProfileFileTest, FolderInPlaceOfFileIsRefusedAndReadsAsDefault) {
+    fs::create_directory(File());
+
+    EXPECT_FALSE(profile::WriteString(FilePath(), "A", "k", "v"));
+    EXPECT_FALSE(profile::DeleteKey(FilePath(), "A", "k"));
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", "dflt"), "dflt");
+    EXPECT_TRUE(fs::is_directory(File()));
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{kFileName});
+}
+
+TEST_F(ProfileFileTest, ReadOnlyFileRefusesWriteAndDeleteAndStaysAsItWas) {
+    const std::string before = "[A]\r\nk=1\r\n";
+    PutFile(File(), before);
+    fs::permissions(File(), kReadOnly);
+    if (CanStillAppendTo(File())) GTEST_SKIP() << "this process writes to read-only files regardless";
+
+    EXPECT_FALSE(profile::WriteString(FilePath(), "A", "k", "2"));
+    EXPECT_FALSE(profile::WriteString(FilePath(), "B", "j", "3"));
+    EXPECT_FALSE(profile::DeleteKey(FilePath(), "A", "k"));
+    EXPECT_TRUE(profile::DeleteKey(FilePath(), "A", "missing")) << "nothing to delete needs no write";
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "1");
+    EXPECT_EQ(FileBytes(File()), before);
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{kFileName});
+}
+
+#ifndef _WIN32
+// The replacement is made beside the original, so a folder that takes no new
+// files refuses the write even where the file itself would take it.
+TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndLeavesFileAsItWas) {
+    const std::string before = "[A]\r\nk=1\r\n";
+    PutFile(File(), before);
+    fs::permissions(folder_, kReadOnlyFolder);
+    if (CanStillCreateIn(folder_)) GTEST_SKIP() << "this process writes into read-only folders regardless";
+
+    EXPECT_FALSE(profile::WriteString(FilePath(), "A", "k", "2"));
+    EXPECT_FALSE(profile::DeleteKey(FilePath(), "A", "k"));
+    EXPECT_EQ(FileBytes(File()), before);
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{kFileName});
+}
+
+// ---- What a replaced file keeps -------------------------------------------
+
+TEST_F(ProfileFileTest, ReplacedFileKeepsItsPermissions) {
+    const fs::perms ownerAndGroupRead = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    PutFile(File(), "[A]\r\nk=1\r\n");
+    fs::permissions(File(), ownerAndGroupRead);
+
+    ASSERT_TRUE(profile::WriteString(FilePath(), "A", "k", "2"));
+    EXPECT_EQ(fs::status(File()).permissions(), ownerAndGroupRead);
+}
+
+TEST_F(ProfileFileTest, WriteThroughLinkChangesTargetAndKeepsLink) {
+    const fs::path target = folder_ / "real.ini";
+    PutFile(target, "[A]\r\nk=1\r\n");
+    fs::create_symlink("real.ini", File());
+
+    ASSERT_TRUE(profile::WriteString(FilePath(), "A", "k", "2"));
+    ASSERT_TRUE(profile::DeleteKey(FilePath(), "A", "missing"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File())));
+    EXPECT_EQ(FileBytes(target), "[A]\r\nk=2\r\n");
+    EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{kFileName, "real.ini"}));
+}
+#endif
+
+// ---- Several writes in a row ------------------------------------------------
+
+// What the settings window does on Apply: keys added one after the other keep
+// the order they were written in, and rewriting one does not move it.
+TEST_F(ProfileFileTest, SuccessiveWritesKeepTheirOrder) {
+    for (const char* key : {"z", "a", "y", "a", "b"}) ASSERT_TRUE(profile::WriteString(FilePath(), "S", key, key));
+    ASSERT_TRUE(profile::WriteString(FilePath(), "T", "k", "1"));
+    ASSERT_TRUE(profile::DeleteKey(FilePath(), "S", "y"));
+
+    EXPECT_EQ(FileBytes(File()), "[S]\r\nz=z\r\na=a\r\nb=b\r\n\r\n[T]\r\nk=1\r\n");
+    EXPECT_EQ(profile::ReadString(FilePath(), "s", "A", ""), "a");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// A fresh simulated desktop for each test: the program's folder in a new
+// temporary directory, the program-wide state and the random generator as at
+// program load, and helpers to write the program's files and start it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/Global.h"
+#include "app/Program.h"
+#include "effects/Random.h"
+#include "effects/TailBaseForm.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace testsupport {
+
+class SimFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("nuxo-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        desktop().Reset();
+        desktop().SetProgramFolder(folder_.string());
+        effects::ResetRandom();
+        effects::TBaseForm::ResetSerialsForTests();
+        app::ResetGlobalForTests();
+    }
+
+    void TearDown() override {
+        owner_.reset();
+        app::MainF = nullptr;
+        app::MessageF = nullptr;
+        app::AboutF = nullptr;
+        std::filesystem::remove_all(folder_);
+    }
+
+    static sim::Desktop& desktop() { return sim::Desktop::Get(); }
+
+    std::filesystem::path file(const std::string& relative) const { return folder_ / relative; }
+
+    void WriteFile(const std::string& relative, const std::string& text) {
+        const auto path = file(relative);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    std::string ReadFile(const std::string& relative) const {
+        std::ifstream in(file(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Creates the program's forms as the entry point does.
+    void StartProgram() {
+        owner_ = std::make_unique<app::FormOwner>();
+        app::CreateProgramForms(*owner_);
+    }
+
+    void StopProgram() {
+        if (owner_) owner_->DestroyAll([this](const std::string& e) { shutdownErrors_.push_back(e); });
+        owner_.reset();
+        app::MainF = nullptr;
+        app::MessageF = nullptr;
+        app::AboutF = nullptr;
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<app::FormOwner> owner_;
+    std::vector<std::string> shutdownErrors_;
+    static inline int counter_ = 0;
+};
+
+}  // namespace testsupport
