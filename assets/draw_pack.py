@@ -266,7 +266,6 @@ def png_bytes(img):
 
     stride = img.w * 4
     raw = bytearray()
-    prev = bytearray(stride)
     for y in range(img.h):
         row = img.data[y * stride:(y + 1) * stride]
         # filter 1 (Sub) for the image rows: small files, trivial to undo
@@ -275,7 +274,6 @@ def png_bytes(img):
             sub[j] = (row[j] - (row[j - 4] if j >= 4 else 0)) & 0xFF
         raw.append(1)
         raw += sub
-        prev = row
     ihdr = struct.pack('>IIBBBBB', img.w, img.h, 8, 6, 0, 0, 0)
     return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) +
             chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
@@ -415,9 +413,9 @@ def heart(size, base, shadow, outline, glowc, tilt_deg=0.0):
         g = grad(sdf, u, v, 0.5 * px)
         n = pillow_normal(d, g, 0.42)
         dif = max(0.0, n[0] * LIGHT[0] + n[1] * LIGHT[1] + n[2] * LIGHT[2])
-        spec = max(0.0, n[0] * HALF[0] + n[1] * HALF[1] + n[2] * HALF[2]) ** 40
+        shine = max(0.0, n[0] * HALF[0] + n[1] * HALF[1] + n[2] * HALF[2]) ** 40
         c = mix(shadow, base, smoothstep(0.25, 0.95, dif))
-        c = mix(c, WHITE, clamp01(spec * 0.5))
+        c = mix(c, WHITE, clamp01(shine * 0.5))
         # a soft gloss on the left lobe
         x, y = rot(u, v, ca, sa)
         gx, gy = rot(x + 0.33, y - 0.28, math.cos(0.7), math.sin(0.7))
@@ -483,6 +481,13 @@ def snowflake(size, segs, beads, hub, outline, core, tip, stroke_px=1.25, tilt_d
     ow = 0.65 * px
     sector = math.pi / 3.0
     tilt = math.radians(tilt_deg)
+    # shrink the design so that the strokes keep a pixel away from the border
+    extent = max([math.hypot(x, y) for (x0, y0, x1, y1) in segs for (x, y) in ((x0, y0), (x1, y1))] +
+                 [math.hypot(x, y) + r - hw for (x, y, r) in beads])
+    k = min(1.0, (1.0 - 1.0 * px - hw - ow) / extent)
+    segs = [tuple(c * k for c in sg) for sg in segs]
+    beads = [tuple(c * k for c in bd) for bd in beads]
+    hub *= k
 
     def fold(u, v):
         r = math.sqrt(u * u + v * v)
@@ -545,7 +550,7 @@ def flake_designs():
 
 def bubble(size, hue0=0.0, tint=(0.75, 0.92, 1.0)):
     px = 2.0 / size
-    R = 0.86
+    R = min(0.86, 1.0 - 1.8 * px)
     rim = 1.6 * px
     edge = (0.16, 0.32, 0.42)
 
@@ -639,8 +644,8 @@ def maple_sdf():
 def maple(size, tipc, midc, basec, veinc, outline, tilt_deg=-12.0):
     px = 2.0 / size
     ow = 1.0 * px
-    sc = 0.98
-    oy = 0.10
+    sc = 0.90
+    oy = 0.08
     ca = math.cos(math.radians(tilt_deg))
     sa = math.sin(math.radians(tilt_deg))
     shape, veins = maple_sdf()
@@ -773,7 +778,7 @@ def dot(size, colour, deep):
 # Ring: glossy orbs, faceted gems and a pearl
 # --------------------------------------------------------------------------
 
-def orb(size, base, shadow, glowc, R=0.66, spec_pow=30.0, spec_k=1.0, outline=None):
+def orb(size, base, shadow, glowc, R=0.66, shine_pow=30.0, shine_k=1.0, outline=None):
     px = 2.0 / size
     ow = 0.9 * px
     if outline is None:
@@ -794,12 +799,12 @@ def orb(size, base, shadow, glowc, R=0.66, spec_pow=30.0, spec_k=1.0, outline=No
         y = v / R
         z = math.sqrt(max(0.0, 1.0 - x * x - y * y))
         dif = max(0.0, x * LIGHT[0] + y * LIGHT[1] + z * LIGHT[2])
-        spec = max(0.0, x * HALF[0] + y * HALF[1] + z * HALF[2]) ** spec_pow
+        shine = max(0.0, x * HALF[0] + y * HALF[1] + z * HALF[2]) ** shine_pow
         c = mix(shadow, base, smoothstep(0.05, 0.9, dif))
         # light bouncing back in at the lower right
         back = max(0.0, -x * LIGHT[0] - y * LIGHT[1]) * (1.0 - z)
         c = mix(c, mix(base, WHITE, 0.3), 0.45 * back)
-        c = mix(c, WHITE, clamp01(spec * spec_k))
+        c = mix(c, WHITE, clamp01(shine * shine_k))
         return ov(acc, c, 1.0)
 
     return render(size, sharp, make_glow(sdf, glowc, 0.6, 0.30))
@@ -844,7 +849,6 @@ def gem(size, base, dark, light, glowc, R=0.70):
         s = clamp01((dif - 0.35) / 0.6)
         c = mix(dark, base, smoothstep(0.0, 0.6, s))
         c = mix(c, light, smoothstep(0.6, 1.0, s))
-        # bright sparkle on the facets facing the light
         return ov(acc, c, 1.0)
 
     return render(size, sharp, make_glow(sdf, glowc, 0.6, 0.28))
@@ -860,14 +864,19 @@ def flower(size, petal_in, petal_out, edge, centre, centre_dark, tilt_deg=0.0,
     ow = 1.0 * px
     sector = TAU / 5.0
     tilt = math.radians(90.0 + tilt_deg)
-    pc = 0.44      # petal centre distance
-    cr = 0.22      # flower centre radius
+    # petal centre distance and flower centre radius, shrunk so the petals
+    # keep a pixel away from the border
+    k = min(1.0, (1.0 - 1.0 * px - ow) / (0.44 + petal_len * 0.86))
+    pc = 0.44 * k
+    cr = 0.22 * k
+    petal_len *= k
+    petal_w *= k
 
     def petal(x, y):
         d = sd_ellipse(x - pc, y, petal_len * 0.86, petal_w)
         if notch:
             # a small heart-shaped notch at the tip
-            e = math.sqrt((x - (pc + petal_len * 0.86 + 0.03)) ** 2 + y * y) - 0.10
+            e = math.sqrt((x - (pc + petal_len * 0.86 + 0.03 * k)) ** 2 + y * y) - 0.10 * k
             d = max(d, -e)
         return d
 
@@ -906,8 +915,9 @@ def flower(size, petal_in, petal_out, edge, centre, centre_dark, tilt_deg=0.0,
         # a faint central line on each petal
         line = abs(r * math.sin(b))
         c = mix(c, petal_out, 0.35 * (1.0 - smoothstep(0.2 * px, 1.0 * px, line)) * smoothstep(0.2, 0.35, r) * (1.0 - smoothstep(0.55, 0.8, r)))
-        if min(abs(d1 - d2), -dp) < 0.9 * px and -dp >= 0.0:
-            c = mix(c, edge[:3], 0.45)
+        # where two petals meet
+        gap = r * math.sin(sector * 0.5 - abs(b))
+        c = mix(c, edge[:3], 0.55 * (1.0 - smoothstep(0.3 * px, 0.9 * px, gap)))
         c = mix(c, WHITE, 0.10 * clamp01(0.5 - 0.5 * (u - v)))
         return ov(acc, c, 1.0)
 
@@ -998,7 +1008,7 @@ def pack():
             ('gem_emerald', lambda: gem(22, H('20c060'), H('064a24'), H('b0ffd0'), H('50e890'))),
             ('gem_diamond', lambda: gem(24, H('cfe6ff'), H('5a7aa8'), WHITE, H('d6ecff'))),
             ('pearl', lambda: orb(16, H('fbf4ec'), H('b8a898'), H('fff4e6'), R=0.60,
-                                  spec_pow=12.0, spec_k=0.6)),
+                                  shine_pow=12.0, shine_k=0.6)),
         ]),
         ('Flower', [
             ('flower_pink', lambda: flower(32, H('ffe2ef'), H('ff78b0'), H('b83a72') + (0.7,),

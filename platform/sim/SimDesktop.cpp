@@ -26,6 +26,7 @@ void Desktop::Reset(Size screen) {
     hook = {};
     postedToForeign.clear();
     errorBoxes.clear();
+    runKey = {};
     imageLibraryStarts = imageLibraryStops = 0;
     quitRequested = false;
     arguments.clear();

@@ -121,6 +121,15 @@ public:
     void ScheduleTimer(std::uintptr_t id, bool active, std::uint32_t interval);
     std::size_t LiveTimerCount() const { return timers_.size(); }
 
+    // --- the registry's Run key
+    struct RunKeyState {
+        bool exists = true;
+        bool accessDenied = false;
+        std::map<std::string, std::string> textValues;
+        std::map<std::string, int> otherValues;  // values of a non-text type
+        int writes = 0;
+    } runKey;
+
     // --- records
     int imageLibraryStarts = 0;
     int imageLibraryStops = 0;
