@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -36,6 +35,7 @@ constexpr char kSectionClose = ']';
 constexpr char kKeyValueSeparator = '=';
 constexpr std::string_view kLineBreakOrNul{"\r\n\0", 3};
 constexpr int kScratchNameAttempts = 16;
+constexpr std::size_t kReadChunkSize = 4096;
 
 // ---- Text -----------------------------------------------------------------
 
@@ -303,10 +303,17 @@ bool IsWritableKey(std::string_view key) {
 
 // ---- Files ----------------------------------------------------------------
 
+// istream::read, unlike reading the buffer directly, turns a failing read
+// (a folder in the file's place, a bad disk) into badbit instead of throwing.
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    std::array<char, kReadChunkSize> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (in.bad()) return std::nullopt;
     return bytes;
 }

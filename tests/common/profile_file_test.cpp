@@ -3,7 +3,7 @@
 // system, inputs our writer refuses on purpose, and that a replaced file
 // keeps its permissions, its link and its folder free of leftovers.
 #include "platform/ProfileFile.h"
-#include "tests/profile_cases.h"
+#include "tests/common/profile_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +47,11 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
-// Root, and Windows for folders, let writes through that permissions forbid;
-// the refusal tests probe first and skip where the refusal cannot happen.
+// Root lets writes through that permissions forbid, and so does Windows for
+// folders; the refusal tests probe first and skip where a refusal cannot happen.
 bool CanStillAppendTo(const fs::path& file) {
     std::ofstream probe(file, std::ios::binary | std::ios::app);
     return probe.is_open();
-}
-
-bool CanStillCreateIn(const fs::path& folder) {
-    const fs::path probePath = folder / "probe";
-    const bool created = std::ofstream(probePath).is_open();
-    std::error_code ignored;
-    fs::remove(probePath, ignored);
-    return created;
 }
 
 class ProfileFileTest : public testing::Test {
@@ -115,6 +107,14 @@ TEST_P(ProfileCaseTest, BehavesAsTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ProfileCaseTest, testing::ValuesIn(profile_cases::AllProfileCases()),
                          [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.name; });
+
+// A renamed case must not leave its known difference behind under the old name.
+TEST(ProfileCaseTable, KnownWineDifferencesNameExistingCases) {
+    std::vector<std::string> names;
+    for (const ProfileCase& c : profile_cases::AllProfileCases()) names.push_back(c.name);
+    for (const auto& [name, why] : profile_cases::kWineDifferences)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << ": " << why;
+}
 
 // ---- Inputs our writer refuses ----------------------------------------------
 
@@ -194,6 +194,14 @@ TEST_F(ProfileFileTest, ReadOnlyFileRefusesWriteAndDeleteAndStaysAsItWas) {
 }
 
 #ifndef _WIN32
+bool CanStillCreateIn(const fs::path& folder) {
+    const fs::path probePath = folder / "probe";
+    const bool created = std::ofstream(probePath).is_open();
+    std::error_code ignored;
+    fs::remove(probePath, ignored);
+    return created;
+}
+
 // The replacement is made beside the original, so a folder that takes no new
 // files refuses the write even where the file itself would take it.
 TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndLeavesFileAsItWas) {
