@@ -54,6 +54,12 @@ public:
     void ShowWithoutActivating();
     bool Visible() const;
 
+    // Shows the window as a modal dialog: the other windows of the program
+    // take no input until EndModal (or the close button) ends it. Returns the
+    // modal result (1 for OK, 2 for cancel).
+    int ShowModal();
+    void EndModal(int result);
+
     void SetClientSize(Size size);
 
     std::uint32_t ExtendedStyle() const;

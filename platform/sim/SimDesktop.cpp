@@ -26,6 +26,14 @@ void Desktop::Reset(Size screen) {
     hook = {};
     postedToForeign.clear();
     errorBoxes.clear();
+    tray = {};
+    trayIcon = nullptr;
+    openMenu = nullptr;
+    hotkeys.clear();
+    hotkeysHeldElsewhere.clear();
+    openedAddresses.clear();
+    foreground = 0;
+    modalStack.clear();
     runKey = {};
     imageLibraryStarts = imageLibraryStops = 0;
     quitRequested = false;

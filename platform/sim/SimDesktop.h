@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Form.h"
+#include "platform/Tray.h"
 #include "platform/Timer.h"
 #include "platform/Types.h"
 
@@ -129,6 +130,28 @@ public:
         std::map<std::string, int> otherValues;  // values of a non-text type
         int writes = 0;
     } runKey;
+
+    // --- shell: tray icon, popup menu, hotkeys, web addresses
+    struct TrayState {
+        bool shown = false;
+        int iconIndex = 0;
+        std::string hint;
+        int adds = 0;
+        int deletes = 0;
+    } tray;
+    platform::TrayIcon* trayIcon = nullptr;  // the live tray component, if any
+    platform::PopupMenu* openMenu = nullptr;  // a menu popped up and not yet closed
+    platform::Point openMenuAt{};
+    // Chooses item `index` of the open menu (or closes it with -1).
+    void ChooseMenuItem(int index);
+    std::map<std::pair<WindowHandle, int>, std::pair<std::uint32_t, std::uint32_t>> hotkeys;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> hotkeysHeldElsewhere;  // modifiers, key
+    // A user presses a registered combination: WM_HOTKEY to its window.
+    bool PressHotKey(std::uint32_t modifiers, std::uint32_t key);
+    std::vector<std::string> openedAddresses;
+    WindowHandle foreground = 0;
+    // Modal dialogs: shown and left open until EndModal.
+    std::vector<WindowHandle> modalStack;
 
     // --- records
     int imageLibraryStarts = 0;

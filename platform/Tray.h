@@ -1,0 +1,111 @@
+// The shell's pieces the settings window uses: the notification-area icon with
+// its popup menu, system-wide hotkeys, and opening a web address.
+//
+// The tray icon behaves as the framework's tray component does: a left-button
+// release over the icon raises OnClick; a right-button release opens the popup
+// menu at the pointer (its OnPopup runs first). Minimize hides the main
+// window and raises OnMinimize; Restore shows it in front and raises
+// OnRestore.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/PngDecoder.h"
+#include "platform/Types.h"
+
+namespace platform {
+
+class Form;
+
+// One item of a popup menu. A caption of "-" makes a separator. The text
+// after a tab is drawn right-aligned in the shortcut column.
+struct MenuItem {
+    std::string caption;
+    std::string name;  // what the program tells its items apart by
+    bool checked = false;
+    bool isDefault = false;  // drawn bold
+    bool enabled = true;
+};
+
+class PopupMenu {
+public:
+    PopupMenu();
+    ~PopupMenu();
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
+
+    std::vector<MenuItem> items;
+
+    std::function<void()> OnPopup;
+    std::function<void(int index)> OnItemClick;
+
+    // Runs OnPopup, shows the menu at `pos` on behalf of `owner` and, when an
+    // item is chosen, raises OnItemClick. Returns once the menu has closed.
+    void Popup(Form& owner, Point pos);
+};
+
+class TrayIcon {
+public:
+    explicit TrayIcon(Form& mainWindow);
+    ~TrayIcon();  // removes the icon
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);  // the same value again changes nothing
+
+    // The images to choose from, each 16 x 16.
+    void SetImages(std::vector<ArgbImage> images);
+    int IconIndex() const { return iconIndex_; }
+    void SetIconIndex(int index);
+
+    const std::string& Hint() const { return hint_; }
+    // A text of 64 characters or more is ignored, as the shell cannot hold it.
+    void SetHint(const std::string& hint);
+
+    PopupMenu* popupMenu = nullptr;
+    std::function<void()> OnClick;
+    std::function<void()> OnMinimize;
+    std::function<void()> OnRestore;
+
+    void Minimize();
+    void Restore();
+
+    // From the shell: a button released over the icon.
+    void LeftButtonUp();
+    void RightButtonUp();
+
+    struct Native;
+
+private:
+    void Refresh();
+
+    Form& mainWindow_;
+    bool visible_ = false;
+    int iconIndex_ = 0;
+    std::string hint_;
+    std::vector<ArgbImage> images_;
+    std::unique_ptr<Native> native_;
+};
+
+// Modifier bits of a hotkey.
+namespace hotkey {
+inline constexpr std::uint32_t kAlt = 1;
+inline constexpr std::uint32_t kControl = 2;
+}  // namespace hotkey
+
+// A system-wide hotkey delivered to `window` as WM_HOTKEY with wParam = id.
+// False when another program holds the combination.
+bool RegisterHotKey(WindowHandle window, int id, std::uint32_t modifiers, std::uint32_t virtualKey);
+void UnregisterHotKey(WindowHandle window, int id);
+
+// Opens a web address with the user's browser; failures are not reported.
+void OpenWebAddress(WindowHandle owner, const std::string& address);
+
+// Brings a shown window to the front.
+void BringToFront(WindowHandle window);
+
+}  // namespace platform

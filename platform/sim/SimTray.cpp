@@ -1,0 +1,150 @@
+// The shell on the simulated desktop: the tray icon, popup menus and hotkeys
+// are recorded in sim::Desktop, and tests drive them from there (release a
+// button over the icon, choose a menu item, press a hotkey).
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/Tray.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace platform {
+namespace {
+sim::Desktop& D() { return sim::Desktop::Get(); }
+constexpr std::size_t kHintCapacity = 64;
+}  // namespace
+
+// ---------------------------------------------------------------- popup menu
+
+PopupMenu::PopupMenu() = default;
+
+PopupMenu::~PopupMenu() {
+    if (D().openMenu == this) D().openMenu = nullptr;
+}
+
+void PopupMenu::Popup(Form&, Point pos) {
+    if (OnPopup) OnPopup();
+    D().openMenu = this;
+    D().openMenuAt = pos;
+}
+
+// ---------------------------------------------------------------- tray icon
+
+struct TrayIcon::Native {};
+
+TrayIcon::TrayIcon(Form& mainWindow) : mainWindow_(mainWindow), native_(std::make_unique<Native>()) {
+    D().trayIcon = this;
+}
+
+TrayIcon::~TrayIcon() {
+    SetVisible(false);
+    if (D().trayIcon == this) D().trayIcon = nullptr;
+}
+
+void TrayIcon::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    D().tray.shown = visible;
+    ++(visible ? D().tray.adds : D().tray.deletes);
+    Refresh();
+}
+
+void TrayIcon::SetImages(std::vector<ArgbImage> images) {
+    images_ = std::move(images);
+    Refresh();
+}
+
+void TrayIcon::SetIconIndex(int index) {
+    iconIndex_ = index;
+    Refresh();
+}
+
+void TrayIcon::SetHint(const std::string& hint) {
+    if (hint.size() >= kHintCapacity) return;
+    hint_ = hint;
+    Refresh();
+}
+
+void TrayIcon::Refresh() {
+    if (!visible_) return;
+    D().tray.iconIndex = iconIndex_;
+    D().tray.hint = hint_;
+}
+
+void TrayIcon::Minimize() {
+    mainWindow_.Hide();
+    if (OnMinimize) OnMinimize();
+}
+
+void TrayIcon::Restore() {
+    mainWindow_.Show();
+    D().foreground = mainWindow_.Handle();
+    if (OnRestore) OnRestore();
+}
+
+void TrayIcon::LeftButtonUp() {
+    if (OnClick) OnClick();
+}
+
+void TrayIcon::RightButtonUp() {
+    if (popupMenu) popupMenu->Popup(mainWindow_, CursorPosition());
+}
+
+// ---------------------------------------------------------------- hotkeys and the rest
+
+bool RegisterHotKey(WindowHandle window, int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
+    const auto combination = std::make_pair(modifiers, virtualKey);
+    const auto& held = D().hotkeysHeldElsewhere;
+    if (std::find(held.begin(), held.end(), combination) != held.end()) return false;
+    for (const auto& [key, value] : D().hotkeys)
+        if (value == combination) return false;
+    D().hotkeys[{window, id}] = combination;
+    return true;
+}
+
+void UnregisterHotKey(WindowHandle window, int id) { D().hotkeys.erase({window, id}); }
+
+void OpenWebAddress(WindowHandle, const std::string& address) { D().openedAddresses.push_back(address); }
+
+void BringToFront(WindowHandle window) {
+    D().foreground = window;
+    if (sim::WindowRecord* w = D().Find(window)) D().BringToTop(*w);
+}
+
+// ---------------------------------------------------------------- modal dialogs
+
+int Form::ShowModal() {
+    Show();
+    D().modalStack.push_back(Handle());
+    return 0;  // the sim leaves the dialog open; tests end it with EndModal
+}
+
+void Form::EndModal(int) {
+    auto& stack = D().modalStack;
+    stack.erase(std::remove(stack.begin(), stack.end(), Handle()), stack.end());
+    Hide();
+}
+
+}  // namespace platform
+
+namespace sim {
+
+void Desktop::ChooseMenuItem(int index) {
+    platform::PopupMenu* menu = openMenu;
+    openMenu = nullptr;
+    if (!menu || index < 0 || index >= static_cast<int>(menu->items.size())) return;
+    const platform::MenuItem& item = menu->items[static_cast<std::size_t>(index)];
+    // A greyed item or a separator cannot be chosen.
+    if (!item.enabled || item.caption == "-") return;
+    if (menu->OnItemClick) menu->OnItemClick(index);
+}
+
+bool Desktop::PressHotKey(std::uint32_t modifiers, std::uint32_t key) {
+    for (const auto& [target, combination] : hotkeys) {
+        if (combination == std::make_pair(modifiers, key))
+            return Post(target.first, platform::msg::kHotKey, static_cast<std::uintptr_t>(target.second), 0);
+    }
+    return false;
+}
+
+}  // namespace sim
