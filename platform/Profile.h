@@ -7,16 +7,16 @@
 
 namespace platform {
 
-std::string ReadProfileString(const std::string& path, const std::string& section,
+std::string ReadProfileValue(const std::string& path, const std::string& section,
                               const std::string& key, const std::string& defaultValue);
 
 // Writes one value, creating the file and the section when missing. Returns
 // false when the file system refuses the write.
-bool WriteProfileString(const std::string& path, const std::string& section,
+bool WriteProfileValue(const std::string& path, const std::string& section,
                         const std::string& key, const std::string& value);
 
 // Removes the key's line; a missing file or key is not an error.
-void DeleteProfileKey(const std::string& path, const std::string& section,
+void DeleteProfileValue(const std::string& path, const std::string& section,
                       const std::string& key);
 
 }  // namespace platform

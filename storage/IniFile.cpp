@@ -55,7 +55,7 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-    return platform::ReadProfileString(path_, section, key, defaultValue);
+    return platform::ReadProfileValue(path_, section, key, defaultValue);
 }
 
 std::int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -68,7 +68,7 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    if (!platform::WriteProfileString(path_, section, key, value)) throw IniWriteError(path_);
+    if (!platform::WriteProfileValue(path_, section, key, value)) throw IniWriteError(path_);
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
@@ -80,7 +80,7 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
 }
 
 void IniFile::DeleteKey(const std::string& section, const std::string& key) {
-    platform::DeleteProfileKey(path_, section, key);
+    platform::DeleteProfileValue(path_, section, key);
 }
 
 }  // namespace storage

@@ -162,17 +162,17 @@ void FreeProgramLibrary(LibraryHandle library) {
 
 // ---------------------------------------------------------------- profile files
 
-std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+std::string ReadProfileValue(const std::string& path, const std::string& section, const std::string& key,
                               const std::string& defaultValue) {
     return profile::ReadString(sim::Desktop::HostPath(path), section, key, defaultValue);
 }
 
-bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+bool WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
     return profile::WriteString(sim::Desktop::HostPath(path), section, key, value);
 }
 
-void DeleteProfileKey(const std::string& path, const std::string& section, const std::string& key) {
+void DeleteProfileValue(const std::string& path, const std::string& section, const std::string& key) {
     profile::DeleteKey(sim::Desktop::HostPath(path), section, key);
 }
 

@@ -1,0 +1,97 @@
+// Images on GDI+ (flat API): loading from a file, size, pixel locks for the
+// tint, scaled copies, and GDI+ start-up and shut-down for the process. Like
+// GDI+'s own class interface, nothing throws: a failed call stores its status
+// in the bitmap's last status and the caller carries on.
+#include "platform/win32/Win32Gdiplus.h"
+
+namespace platform {
+namespace {
+
+namespace gdip = Gdiplus::DllExports;
+
+// ImageLockModeRead | ImageLockModeWrite.
+constexpr UINT kReadWriteLock = Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite;
+
+}  // namespace
+
+Bitmap::Bitmap(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+Bitmap::~Bitmap() = default;
+
+int Bitmap::Track(int status) {
+    if (status != imagestatus::kOk) lastStatus_ = status;
+    return status;
+}
+
+std::unique_ptr<Bitmap> Bitmap::FromFile(const std::string& path) {
+    const std::wstring widePath = win32::WideFromAnsi(path);
+    Gdiplus::GpBitmap* loaded = nullptr;
+    const int status = gdip::GdipCreateBitmapFromFile(widePath.c_str(), &loaded);
+    if (status != Gdiplus::Ok) loaded = nullptr;
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(std::make_unique<Native>(loaded)));
+    bitmap->Track(status);
+    return bitmap;
+}
+
+std::uint32_t Bitmap::Width() {
+    UINT width = 0;
+    if (Track(gdip::GdipGetImageWidth(native_->bitmap, &width)) != Gdiplus::Ok) return 0;
+    return width;
+}
+
+std::uint32_t Bitmap::Height() {
+    UINT height = 0;
+    if (Track(gdip::GdipGetImageHeight(native_->bitmap, &height)) != Gdiplus::Ok) return 0;
+    return height;
+}
+
+int Bitmap::LockBits(std::uint32_t width, std::uint32_t height, LockedPixels& out) {
+    out = {};
+    const Gdiplus::GpRect whole(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    const int status =
+        gdip::GdipBitmapLockBits(native_->bitmap, &whole, kReadWriteLock, PixelFormat32bppARGB, &native_->lock);
+    if (status == Gdiplus::Ok) {
+        out.scan0 = static_cast<std::uint8_t*>(native_->lock.Scan0);
+        out.stride = native_->lock.Stride;
+        out.width = native_->lock.Width;
+        out.height = native_->lock.Height;
+        out.token = &native_->lock;
+    }
+    return Track(status);
+}
+
+int Bitmap::UnlockBits(LockedPixels& locked) {
+    // GDI+ judges whether the bitmap is locked; an unlock after a failed lock
+    // fails there and its status is kept like any other.
+    const int status = gdip::GdipBitmapUnlockBits(native_->bitmap, &native_->lock);
+    locked = {};
+    return Track(status);
+}
+
+std::unique_ptr<Bitmap> Bitmap::Thumbnail(std::uint32_t width, std::uint32_t height) {
+    Gdiplus::GpImage* scaled = nullptr;
+    const int status = gdip::GdipGetImageThumbnail(native_->bitmap, width, height, &scaled, nullptr, nullptr);
+    Track(status);
+    if (status != Gdiplus::Ok) scaled = nullptr;
+    // A thumbnail is a bitmap in GDI+, so it can be locked and drawn like one.
+    std::unique_ptr<Bitmap> copy(new Bitmap(std::make_unique<Native>(static_cast<Gdiplus::GpBitmap*>(scaled))));
+    copy->Track(status);
+    return copy;
+}
+
+std::uintptr_t StartImageLibrary() {
+    // GDI+ 1.0 with its own background thread and its external codecs.
+    Gdiplus::GdiplusStartupInput input;
+    input.GdiplusVersion = 1;
+    input.DebugEventCallback = nullptr;
+    input.SuppressBackgroundThread = FALSE;
+    input.SuppressExternalCodecs = FALSE;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    return static_cast<std::uintptr_t>(token);
+}
+
+void StopImageLibrary(std::uintptr_t token) {
+    if (token != 0) Gdiplus::GdiplusShutdown(static_cast<ULONG_PTR>(token));
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+// Forms on Win32: one window class for every form, and one window procedure
+// that finds the form of a window through the pointer handed over at creation
+// (lpCreateParams, kept in GWLP_USERDATA) and runs the message through the
+// form's message table. A form owns its window and destroys it with itself.
+//
+// A form only receives messages once its constructor has stored the handle:
+// the messages of CreateWindowEx itself (WM_NCCREATE, WM_CREATE, ...) arrive
+// while the object is half built and go straight to DefWindowProc.
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/win32/Win32Handles.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kFormClassName = "NuxoForm";
+
+// Form styles as the system knows them.
+constexpr DWORD kHiddenStyle = WS_POPUP;
+// A fixed single border with a caption and the system menu only: no sizing
+// frame, no minimise or maximise box.
+constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kOverlayStyle = WS_POPUP;
+constexpr DWORD kOverlayExStyle = WS_EX_TOPMOST;
+
+HWND Hwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
+
+Form* FormOf(HWND hwnd) { return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
+LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    Form* form = FormOf(hwnd);
+    if (!form || form->Handle() != reinterpret_cast<WindowHandle>(hwnd))
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    Message m{msg, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam), 0};
+    form->Dispatch(m);
+    return static_cast<LRESULT>(m.result);
+}
+
+HINSTANCE ThisModule() { return GetModuleHandleA(nullptr); }
+
+void RegisterFormClass() {
+    // Registered once for the process, on the first form.
+    static const bool registered = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = FormWindowProc;
+        windowClass.hInstance = ThisModule();
+        windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kFormClassName;
+        return RegisterClassExA(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+struct WindowPlacement {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;
+    RECT bounds{};
+};
+
+WindowPlacement PlacementFor(const FormSpec& description) {
+    WindowPlacement placement;
+    switch (description.style) {
+        case FormStyle::Hidden: placement.style = kHiddenStyle; break;
+        case FormStyle::Overlay:
+            placement.style = kOverlayStyle;
+            placement.exStyle = kOverlayExStyle;
+            // Not owned by any window of the program: the effect windows
+            // stay above everything whatever the program's windows do.
+            placement.parent = GetDesktopWindow();
+            break;
+        case FormStyle::Dialog: {
+            placement.style = kDialogStyle;
+            RECT frame{0, 0, description.clientSize.width, description.clientSize.height};
+            AdjustWindowRectEx(&frame, placement.style, FALSE, placement.exStyle);
+            const Size outer{frame.right - frame.left, frame.bottom - frame.top};
+            const Size screen = ScreenSize();
+            const LONG left = (screen.width - outer.width) / 2;
+            const LONG top = (screen.height - outer.height) / 2;
+            placement.bounds = {left, top, left + outer.width, top + outer.height};
+            break;
+        }
+    }
+    return placement;
+}
+
+}  // namespace
+
+Form::Form(const FormSpec& description) {
+    RegisterFormClass();
+    const WindowPlacement placement = PlacementFor(description);
+    const RECT& bounds = placement.bounds;
+    handle_ = reinterpret_cast<WindowHandle>(CreateWindowExA(
+        placement.exStyle, kFormClassName, description.caption.c_str(), placement.style, bounds.left, bounds.top,
+        bounds.right - bounds.left, bounds.bottom - bounds.top, placement.parent, nullptr, ThisModule(), this));
+}
+
+Form::~Form() {
+    if (!handle_) return;
+    // The derived parts are gone already: the window's last messages
+    // (WM_DESTROY, WM_NCDESTROY) must not reach this object's table.
+    SetWindowLongPtrA(Hwnd(handle_), GWLP_USERDATA, 0);
+    DestroyWindow(Hwnd(handle_));
+}
+
+std::string Form::Caption() const {
+    const int length = GetWindowTextLengthA(Hwnd(handle_));
+    if (length <= 0) return {};
+    std::string caption(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(Hwnd(handle_), caption.data(), length + 1);
+    caption.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return caption;
+}
+
+void Form::SetCaption(const std::string& caption) { SetWindowTextA(Hwnd(handle_), caption.c_str()); }
+
+void Form::Show() { ShowWindow(Hwnd(handle_), SW_SHOW); }
+
+void Form::Hide() { ShowWindow(Hwnd(handle_), SW_HIDE); }
+
+void Form::ShowWithoutActivating() { ShowWindow(Hwnd(handle_), SW_SHOWMINNOACTIVE); }
+
+bool Form::Visible() const { return IsWindowVisible(Hwnd(handle_)) != FALSE; }
+
+void Form::SetClientSize(Size size) {
+    const HWND hwnd = Hwnd(handle_);
+    RECT frame{0, 0, size.width, size.height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::uint32_t Form::ExtendedStyle() const {
+    return static_cast<std::uint32_t>(GetWindowLongA(Hwnd(handle_), GWL_EXSTYLE));
+}
+
+void Form::SetExtendedStyle(std::uint32_t style) {
+    SetWindowLongA(Hwnd(handle_), GWL_EXSTYLE, static_cast<LONG>(style));
+}
+
+void Form::DefaultHandler(Message& m) {
+    m.result = static_cast<std::intptr_t>(DefWindowProcA(Hwnd(handle_), m.msg, static_cast<WPARAM>(m.wParam),
+                                                         static_cast<LPARAM>(m.lParam)));
+}
+
+}  // namespace platform

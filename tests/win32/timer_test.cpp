@@ -1,0 +1,80 @@
+// Timers on the real message loop: a running timer ticks into OnTimer; a
+// disabled, zero-interval or destroyed one never does. "Never" is judged
+// against a slower sentinel timer: by its first tick the timer under test
+// would have ticked many times over.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/Timer.h"
+#include "tests/win32/Win32TestSupport.h"
+
+namespace {
+
+using platform::Timer;
+
+constexpr std::uint32_t kFastMs = 10;
+constexpr std::uint32_t kSentinelMs = 200;
+
+struct TimerCase {
+    const char* name;
+    std::uint32_t interval;
+    bool enabled;
+    std::function<void(Timer&)> change;
+    bool ticks;
+};
+
+class TimerTicks : public testing::TestWithParam<TimerCase> {};
+
+TEST_P(TimerTicks, OnlyARunningTimerTicks) {
+    const TimerCase& c = GetParam();
+    int ticks = 0;
+    Timer timer(c.interval, c.enabled);
+    timer.OnTimer = [&] { ++ticks; };
+    if (c.change) c.change(timer);
+
+    if (c.ticks) {
+        EXPECT_TRUE(nuxotest::PumpUntil([&] { return ticks > 0; }));
+    } else {
+        bool sentinelTicked = false;
+        Timer sentinel(kSentinelMs, true);
+        sentinel.OnTimer = [&] { sentinelTicked = true; };
+        ASSERT_TRUE(nuxotest::PumpUntil([&] { return sentinelTicked; }));
+        EXPECT_EQ(ticks, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TimerTicks,
+    testing::Values(TimerCase{"Running", kFastMs, true, nullptr, true},
+                    TimerCase{"CreatedDisabled", kFastMs, false, nullptr, false},
+                    TimerCase{"ZeroInterval", 0, true, nullptr, false},
+                    TimerCase{"SwitchedOff", kFastMs, true, [](Timer& t) { t.SetEnabled(false); }, false},
+                    TimerCase{"SwitchedOn", kFastMs, false, [](Timer& t) { t.SetEnabled(true); }, true},
+                    TimerCase{"IntervalToZero", kFastMs, true, [](Timer& t) { t.SetInterval(0); }, false},
+                    TimerCase{"IntervalFromZero", 0, true, [](Timer& t) { t.SetInterval(kFastMs); }, true},
+                    TimerCase{"SameStateAgain", kFastMs, true,
+                              [](Timer& t) {
+                                  t.SetEnabled(true);
+                                  t.SetInterval(kFastMs);
+                              },
+                              true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TimerLifetime, ADestroyedTimerNeverTicks) {
+    int ticks = 0;
+    auto timer = std::make_unique<Timer>(1, true);
+    timer->OnTimer = [&] { ++ticks; };
+    // Let its first tick fall due before it goes.
+    Sleep(30);
+    timer.reset();
+
+    bool sentinelTicked = false;
+    Timer sentinel(kSentinelMs, true);
+    sentinel.OnTimer = [&] { sentinelTicked = true; };
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return sentinelTicked; }));
+    EXPECT_EQ(ticks, 0);
+}
+
+}  // namespace
