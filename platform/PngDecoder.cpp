@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -146,28 +147,29 @@ bool ParsePalette(const std::uint8_t* body, std::uint32_t length, PngInfo& info)
 
 // tRNS is ancillary: one that does not fit the image is ignored, never fatal.
 // The key is masked to the bit depth because libpng compares it that way.
-void ParseTransparency(const std::uint8_t* body, std::uint32_t length, PngInfo& info) {
+// True when the chunk was taken.
+bool ParseTransparency(const std::uint8_t* body, std::uint32_t length, PngInfo& info) {
     const std::uint16_t mask = SampleMask(info.bitDepth);
     switch (info.colorType) {
         case kGray:
-            if (length != 2) return;
+            if (length != 2) return false;
             info.keyGray = ReadBe16(body) & mask;
             info.hasKey = true;
-            return;
+            return true;
         case kRgb:
-            if (length != 6) return;
+            if (length != 6) return false;
             info.keyRed = ReadBe16(body) & mask;
             info.keyGreen = ReadBe16(body + 2) & mask;
             info.keyBlue = ReadBe16(body + 4) & mask;
             info.hasKey = true;
-            return;
+            return true;
         case kPalette:
-            if (!info.hasPalette || length == 0 || length > info.paletteSize) return;
+            if (!info.hasPalette || length == 0 || length > info.paletteSize) return false;
             for (std::uint32_t i = 0; i < length; ++i)
                 info.palette[i] = (info.palette[i] & 0x00FFFFFF) | (std::uint32_t{body[i]} << 24);
-            return;
+            return true;
         default:
-            return;  // the image has an alpha channel of its own
+            return false;  // the image has an alpha channel of its own
     }
 }
 
@@ -177,7 +179,7 @@ bool ParseChunks(const std::uint8_t* data, std::size_t size, PngInfo& info) {
     if (data == nullptr || size < sizeof kSignature) return false;
     if (std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
 
-    bool sawHeader = false, sawTransparency = false, sawIdat = false, idatEnded = false;
+    bool sawHeader = false, tookTransparency = false, sawIdat = false, idatEnded = false;
     std::size_t pos = sizeof kSignature;
     for (;;) {
         if (size - pos < 12) return false;  // no room for another chunk: no IEND
@@ -212,8 +214,8 @@ bool ParseChunks(const std::uint8_t* data, std::size_t size, PngInfo& info) {
             continue;
         }
         if (TypeIs(type, "tRNS")) {
-            if (!sawTransparency && !sawIdat) ParseTransparency(body, length, info);
-            sawTransparency = true;
+            // Only the first tRNS that fits counts, as in libpng.
+            if (!tookTransparency && !sawIdat) tookTransparency = ParseTransparency(body, length, info);
             continue;
         }
         if (IsCritical(type)) return false;
@@ -318,39 +320,38 @@ private:
 };
 
 int Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = p > a ? p - a : a - p;
-    const int pb = p > b ? p - b : b - p;
-    const int pc = p > c ? p - c : c - p;
+    const int pa = std::abs(b - c);          // |p - a| where p = a + b - c
+    const int pb = std::abs(a - c);          // |p - b|
+    const int pc = std::abs(a + b - 2 * c);  // |p - c|
     if (pa <= pb && pa <= pc) return a;
     return pb <= pc ? b : c;
 }
 
 // Undoes the row filter in place. `prior` is the unfiltered row above (all
-// zero for a pass's first row); `bpp` the filter's byte distance.
+// zero for a pass's first row); `bpp` the filter's byte distance. The first
+// `bpp` bytes have no left neighbour, so they are done apart from the rest.
 bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t size,
               std::size_t bpp) {
+    const std::size_t lead = std::min(bpp, size);
     switch (filter) {
         case 0:
             return true;
         case 1:
-            for (std::size_t i = bpp; i < size; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+            for (std::size_t i = lead; i < size; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
             return true;
         case 2:
             for (std::size_t i = 0; i < size; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
             return true;
         case 3:
-            for (std::size_t i = 0; i < size; ++i) {
-                const unsigned left = i >= bpp ? row[i - bpp] : 0;
-                row[i] = static_cast<std::uint8_t>(row[i] + ((left + prior[i]) >> 1));
-            }
+            for (std::size_t i = 0; i < lead; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
+            for (std::size_t i = lead; i < size; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - bpp] + prior[i]) >> 1));
             return true;
         case 4:
-            for (std::size_t i = 0; i < size; ++i) {
-                const int left = i >= bpp ? row[i - bpp] : 0;
-                const int upLeft = i >= bpp ? prior[i - bpp] : 0;
-                row[i] = static_cast<std::uint8_t>(row[i] + Paeth(left, prior[i], upLeft));
-            }
+            // With no left neighbour the Paeth predictor is the byte above.
+            for (std::size_t i = 0; i < lead; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+            for (std::size_t i = lead; i < size; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + Paeth(row[i - bpp], prior[i], prior[i - bpp]));
             return true;
         default:
             return false;

@@ -5,17 +5,16 @@
 // simulated desktop, read back through the decoder. Linux only: uses libpng.
 #include "platform/PngDecoder.h"
 #include "platform/sim/PngWriter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -568,6 +567,12 @@ TEST(PngDecoder, ForgivesWhatLibpngForgives) {
     // A tRNS of the wrong length, or in an image with an alpha channel, is ignored.
     EXPECT_TRUE(DecodesAsLibpng(withChunk(gray8, {"tRNS", {0x5A}})));
     EXPECT_TRUE(DecodesAsLibpng(withChunk(Rgba8File(), {"tRNS", {0, 1, 0, 2, 0, 3}})));
+    // Only the first tRNS that fits counts, and only before the image data.
+    EXPECT_TRUE(DecodesAsLibpng(withChunk(withChunk(gray8, {"tRNS", {0x00, 0x5B}}), {"tRNS", {0x00, 0x5A}})));
+    EXPECT_TRUE(DecodesAsLibpng(withChunk(withChunk(gray8, {"tRNS", {0x00, 0x5B}}), {"tRNS", {0x5A}})));
+    std::vector<Chunk> late = SplitChunks(gray8);
+    late.insert(late.end() - 1, Chunk{"tRNS", {0x00, 0x5A}});
+    EXPECT_TRUE(DecodesAsLibpng(JoinChunks(late)));
     // A suggested palette in a true-colour image changes nothing.
     EXPECT_TRUE(DecodesAsLibpng(withChunk(rgb8, {"PLTE", {1, 2, 3, 4, 5, 6}})));
     // Indices past the palette's end are opaque black; alpha past tRNS's end is opaque.
@@ -640,7 +645,8 @@ Bytes WithStream(const Bytes& file, const Bytes& stream) {
 
 TEST(PngDecoderRejects, ABrokenZlibStream) {
     const Bytes ihdr = Header(4, 3, 8, PNG_COLOR_TYPE_RGB);
-    const Bytes raw(3 * (1 + 12), 0x42);
+    Bytes raw(3 * (1 + 12), 0x42);
+    for (std::size_t row = 0; row < 3; ++row) raw[row * 13] = 0;  // filter None
     const Bytes good = MakePng(ihdr, raw);
     ASSERT_TRUE(DecodesAsLibpng(good));
     const Bytes stream = Deflate(raw);
@@ -777,16 +783,9 @@ TEST(PngDecoderRejects, AChunkLongerThanAllowed) {
 
 class PngFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("nuxo_png_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return folder_.Path(name); }
 
-    std::filesystem::path dir_;
+    testsupport::TempFolder folder_;
 };
 
 Bytes GradientRgba(std::uint32_t width, std::uint32_t height) {
@@ -814,8 +813,8 @@ TEST_F(PngFiles, WrittenRgbaReadsBackUnchanged) {
 
     Bytes inMemory;
     ASSERT_TRUE(sim::EncodePngRgba(11, 5, rgba, inMemory));
-    std::ifstream file(path, std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(file), {}), inMemory);
+    const std::string written = folder_.Read("gradient.png");
+    EXPECT_EQ(Bytes(written.begin(), written.end()), inMemory);
 }
 
 TEST_F(PngFiles, WriterRefusesPixelsThatDoNotFitTheSize) {
@@ -837,13 +836,11 @@ TEST_F(PngFiles, ReadingWhatIsNoPngFileGivesAnEmptyImage) {
     EXPECT_TRUE(out.pixels.empty());
 
     out = Junk();
-    EXPECT_FALSE(platform::DecodePngFile(dir_.string(), out)) << "a folder";
+    EXPECT_FALSE(platform::DecodePngFile(PathOf(""), out)) << "a folder";
     EXPECT_TRUE(out.pixels.empty());
 
     const Bytes good = Rgba8File();
-    const std::string path = PathOf("short.png");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(good.data()),
-                                                static_cast<std::streamsize>(good.size() - 1));
+    const std::string path = folder_.Write("short.png", std::string(good.begin(), good.end() - 1));
     out = Junk();
     EXPECT_FALSE(platform::DecodePngFile(path, out));
     EXPECT_EQ(out.height, 0u);
