@@ -1,0 +1,502 @@
+// nuxo-preview: the command line and its refusals, the pointer script and
+// the built-in paths, the trace of a whole run, and the gallery. The tool's
+// code runs here as it runs in the command, on a small pack written by the
+// test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "app/Global.h"
+#include "platform/sim/PngWriter.h"
+#include "platform/sim/SimDesktop.h"
+#include "tools/preview/CommandLine.h"
+#include "tools/preview/Gallery.h"
+#include "tools/preview/Options.h"
+#include "tools/preview/PointerScript.h"
+#include "tools/preview/PreviewRun.h"
+#include "tools/preview/Trace.h"
+#include "tools/preview/WorkFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Point;
+using platform::Size;
+using preview::PointerMove;
+
+constexpr const char* kCatalogue =
+    "[General]\r\nCount=4\r\nName0=Spark\r\nName1=Halo\r\nName3=Hidden\r\n"
+    "[Spark]\r\nState=1\r\nDirectory=Dot|\r\nCursorType=2\r\nCursorSubType=0\r\n"
+    "ParaEn0=1\r\nLabelPara0=Chance <1 in N>\r\nEditPara0=1\r\nParaEn1=1\r\nEditPara1=20\r\n"
+    "[Halo]\r\nState=1\r\nDirectory=Dot|\r\nCursorType=3\r\nCursorSubType=5\r\n"
+    "ParaEn0=1\r\nEditPara0=6\r\nParaEn1=1\r\nEditPara1=80\r\n"
+    "[Hidden]\r\nState=0\r\nCursorType=3\r\n";
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A soft round dot of one colour, `side` pixels square.
+void WriteDot(const fs::path& path, int side, std::array<std::uint8_t, 3> colour) {
+    std::vector<std::uint8_t> rgba;
+    const double centre = (side - 1) / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x - centre, y - centre) / (side / 2.0);
+            rgba.insert(rgba.end(), {colour[0], colour[1], colour[2],
+                                     static_cast<std::uint8_t>(255 * std::clamp(1.0 - d, 0.0, 1.0))});
+        }
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(sim::WritePngRgba(path.string(), side, side, rgba));
+}
+
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+    return files;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct CommandResult {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+class PreviewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        work_ = fs::temp_directory_path() / ("nuxo-preview-test-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(counter_++));
+        fs::remove_all(work_);
+        WriteText(pack() / "Category.ini", kCatalogue);
+        WriteText(pack() / "Config.ini", "[General]\r\nAutoStartup=0\r\n");
+        WriteDot(pack() / "Cursor" / "Dot" / "a.png", 12, {250, 200, 40});
+        WriteDot(pack() / "Cursor" / "Dot" / "b.png", 9, {230, 60, 160});
+        fs::create_directories(out());
+    }
+
+    void TearDown() override { fs::remove_all(work_); }
+
+    fs::path pack() const { return work_ / "pack"; }
+    fs::path out() const { return work_ / "out"; }
+    std::string Out(const std::string& name) const { return (out() / name).string(); }
+
+    fs::path WriteScript(const std::string& name, const std::string& text) {
+        WriteText(work_ / name, text);
+        return work_ / name;
+    }
+
+    static CommandResult Run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int code = preview::RunCommandLine(args, out, err, false);
+        return {code, out.str(), err.str()};
+    }
+
+    fs::path work_;
+    static inline int counter_ = 0;
+};
+
+// ---------------------------------------------------------------- options
+
+TEST(PreviewOptionsTest, FlagsParseIntoTheirFields) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(const preview::Options&)> check;
+    };
+    const Case cases[] = {
+        {{"--dir", "p"},
+         [](const preview::Options& o) {
+             EXPECT_EQ(o.mode, preview::Mode::Run);
+             EXPECT_EQ(o.programDir, "p");
+             EXPECT_EQ(o.durationMs, 3000u);
+             EXPECT_EQ(o.fps, 25);
+             EXPECT_EQ(o.screen, (Size{1024, 768}));
+             EXPECT_EQ(o.StartPoint(), (Point{512, 384}));
+             EXPECT_EQ(o.pathName, "figure8");
+             EXPECT_FALSE(o.hookMissing);
+         }},
+        {{"--dir", "p", "--ms", "1500", "--path", "zigzag", "--screen", "800x600", "--start", "10,20", "--no-hook",
+          "--trace", "t.jsonl", "--gif", "a.gif", "--png", "a.png", "--fps", "50"},
+         [](const preview::Options& o) {
+             EXPECT_EQ(o.durationMs, 1500u);
+             EXPECT_EQ(o.pathName, "zigzag");
+             EXPECT_EQ(o.screen, (Size{800, 600}));
+             EXPECT_EQ(o.StartPoint(), (Point{10, 20}));
+             EXPECT_TRUE(o.hookMissing);
+             EXPECT_EQ(o.traceFile, "t.jsonl");
+             EXPECT_EQ(o.gifFile, "a.gif");
+             EXPECT_EQ(o.pngFile, "a.png");
+             EXPECT_EQ(o.fps, 50);
+         }},
+        {{"--dir=p", "--ms=0", "--pointer=moves.txt", "--screen=7X5"},
+         [](const preview::Options& o) {
+             EXPECT_EQ(o.programDir, "p");
+             EXPECT_EQ(o.durationMs, 0u);
+             EXPECT_EQ(o.pointerScript, "moves.txt");
+             EXPECT_EQ(o.pathName, "");
+             EXPECT_EQ(o.screen, (Size{7, 5}));
+             EXPECT_EQ(o.StartPoint(), (Point{3, 2}));
+         }},
+        {{"--gallery", "p", "--out", "g"},
+         [](const preview::Options& o) {
+             EXPECT_EQ(o.mode, preview::Mode::Gallery);
+             EXPECT_EQ(o.programDir, "p");
+             EXPECT_EQ(o.galleryOut, "g");
+             EXPECT_EQ(o.pathName, "figure8");
+             EXPECT_EQ(o.screen, (Size{640, 480}));
+         }},
+        {{"--help"}, [](const preview::Options& o) { EXPECT_EQ(o.mode, preview::Mode::Help); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        c.check(preview::ParseOptions(c.args));
+    }
+}
+
+TEST_F(PreviewTest, HelpGoesToStandardOutput) {
+    const CommandResult r = Run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("--dir DIR"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(PreviewTest, BadInputExitsWithTwoNamesTheProblemAndWritesNothing) {
+    const std::string dir = pack().string();
+    const std::string good = WriteScript("good.txt", "0,10,10\n").string();
+    const auto script = [this](const std::string& name, const std::string& text) {
+        return WriteScript(name, text).string();
+    };
+    fs::create_directories(work_ / "empty");
+    WriteText(work_ / "nothing" / "Category.ini", "[General]\r\nCount=1\r\nName0=Off\r\n[Off]\r\nState=0\r\n");
+    const std::vector<std::string> outputs = {"--trace", Out("t.jsonl"), "--gif", Out("a.gif"), "--png", Out("a.png")};
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--dir", dir, "--bogus"}, "unknown option '--bogus'"},
+        {{"--dir", dir, "stray"}, "unexpected argument 'stray'"},
+        {{"--dir", dir, "--ms"}, "--ms needs a value"},
+        {{"--dir", dir, "--gif", "--ms", "10"}, "--gif needs a value"},
+        {{"--dir", dir, "--ms", "12a"}, "--ms: '12a'"},
+        {{"--dir", dir, "--ms", "-5"}, "--ms: '-5'"},
+        {{"--dir", dir, "--ms", "99999999999999999999"}, "--ms: '99999999999999999999'"},
+        {{"--dir", dir, "--ms", "10", "--ms", "20"}, "--ms is given twice"},
+        {{"--dir", dir, "--no-hook=1"}, "--no-hook takes no value"},
+        {{"--dir", dir, "--fps", "0"}, "--fps: '0'"},
+        {{"--dir", dir, "--fps", "51"}, "--fps: '51'"},
+        {{"--dir", dir, "--screen", "1024"}, "--screen: '1024'"},
+        {{"--dir", dir, "--screen", "0x768"}, "--screen: '0x768'"},
+        {{"--dir", dir, "--screen", "9000x768"}, "--screen: '9000x768'"},
+        {{"--dir", dir, "--start", "5;5"}, "--start: '5;5'"},
+        {{"--dir", dir, "--start", "1024,0"}, "--start: 1024,0 lies outside the 1024x768 screen"},
+        {{"--dir", dir, "--screen", "100x100", "--start", "50,100"}, "--start: 50,100 lies outside"},
+        {{"--dir", dir, "--path", "spiral"}, "unknown path 'spiral'"},
+        {{"--dir", dir, "--pointer", good, "--path", "line"}, "--pointer and --path cannot be used together"},
+        {{"--ms", "10"}, "--dir is required"},
+        {{"--dir", (work_ / "missing").string()}, "does not exist"},
+        {{"--dir", good}, "is not a folder"},
+        {{"--dir", (work_ / "empty").string()}, "holds no Category.ini"},
+        {{"--dir", dir, "--pointer", (work_ / "none.txt").string()}, "none.txt' cannot be read"},
+        {{"--dir", dir, "--pointer", script("a.txt", "# moves\n0,1,2\n10,x,2\n")}, "a.txt' line 3: x 'x'"},
+        {{"--dir", dir, "--pointer", script("b.txt", "0,1,2\n\n5,1\n")}, "b.txt' line 3: expected 't,x,y'"},
+        {{"--dir", dir, "--pointer", script("c.txt", "0,1,2,3\n")}, "c.txt' line 1: expected 't,x,y'"},
+        {{"--dir", dir, "--pointer", script("d.txt", "20,1,2\r\n10,1,2\r\n")}, "d.txt' line 2: time 10 comes before"},
+        {{"--dir", dir, "--pointer", script("e.txt", "-1,1,2\n")}, "e.txt' line 1: time '-1'"},
+        {{"--dir", dir, "--pointer", script("f.txt", "0,1,2.5\n")}, "f.txt' line 1: y '2.5'"},
+        {{"--dir", dir, "--pointer", script("g.txt", "0,1024,0\n")}, "g.txt' line 1: point 1024,0 lies outside"},
+        {{"--dir", dir, "--gif", Out("same"), "--png", Out("same")}, "--png and --gif name the same file"},
+        {{"--dir", dir, "--pointer", good, "--trace", good}, "--trace and --pointer name the same file"},
+        {{"--dir", dir, "--gif", (out() / "sub" / "a.gif").string()}, "--gif: folder"},
+        {{"--dir", dir, "--trace", out().string()}, "--trace: '" + out().string() + "' is a folder"},
+        {{"--gallery", dir}, "--gallery needs --out"},
+        {{"--gallery", dir, "--out", out().string(), "--trace", Out("t")}, "--trace cannot be used with --gallery"},
+        {{"--dir", dir, "--out", out().string()}, "--out is only used with --gallery"},
+        {{"--gallery", (work_ / "nothing").string(), "--out", out().string()}, "offers no category"},
+        {{"--gallery", dir, "--out", good}, "--out: '" + good + "' is not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        const bool namesOutputs = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+            return a == "--gallery" || a == "--out" || a == "--trace" || a == "--gif" || a == "--png";
+        });
+        if (!namesOutputs) args.insert(args.end(), outputs.begin(), outputs.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CommandResult r = Run(args);
+        EXPECT_EQ(r.code, preview::kExitBadInput);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_TRUE(fs::is_empty(out()));
+    }
+}
+
+// ---------------------------------------------------------------- pointer
+
+TEST(PreviewPointerScriptTest, ReadsMovesSkippingBlankAndCommentLines) {
+    const std::string text =
+        "# t,x,y\n"
+        "0,10,20\n"
+        "\n"
+        "   \t\n"
+        "  # indented comment\r\n"
+        " 15 , 11 ,21 \r\n"
+        "15,12,22\n"
+        "40,0,767";  // no line break at the end
+    const std::vector<PointerMove> expected = {{0, {10, 20}}, {15, {11, 21}}, {15, {12, 22}}, {40, {0, 767}}};
+    EXPECT_EQ(preview::ParsePointerScript(text, {1024, 768}), expected);
+    EXPECT_TRUE(preview::ParsePointerScript("", {1024, 768}).empty());
+}
+
+TEST(PreviewPathTest, BuiltInPathsStartAtTheCentreMoveEveryTenMsAndStayOnScreen) {
+    constexpr std::uint64_t kMs = 4000;
+    constexpr double kLongestStep = 40;  // pixels in 10 ms: a quick hand, no jump
+    const Size screen{1024, 768};
+    for (const std::string name : {"circle", "figure8", "line", "zigzag", "rest"}) {
+        for (const Point centre : {Point{512, 384}, Point{3, 760}}) {
+            SCOPED_TRACE(name + " around " + std::to_string(centre.x) + "," + std::to_string(centre.y));
+            const auto moves = preview::BuiltInPath(name, screen, centre, kMs);
+            ASSERT_FALSE(moves.empty());
+            EXPECT_EQ(moves.front(), (PointerMove{0, centre}));
+            EXPECT_EQ(moves.back().t, kMs);
+            for (std::size_t i = 1; i < moves.size(); ++i) {
+                const PointerMove& a = moves[i - 1];
+                const PointerMove& b = moves[i];
+                ASSERT_EQ(b.t, a.t + preview::kBuiltInStepMs);
+                ASSERT_LE(std::hypot(b.p.x - a.p.x, b.p.y - a.p.y), kLongestStep) << "at t=" << b.t;
+                ASSERT_TRUE(b.p.x >= 0 && b.p.y >= 0 && b.p.x < screen.width && b.p.y < screen.height);
+            }
+        }
+    }
+}
+
+TEST(PreviewPathTest, PathsThatMoveLeaveTheCentre) {
+    for (const std::string name : {"circle", "figure8", "line", "zigzag"}) {
+        const auto moves = preview::BuiltInPath(name, {1024, 768}, {512, 384}, 3000);
+        int farthest = 0;
+        for (const PointerMove& m : moves) farthest = std::max(farthest, std::abs(m.p.x - 512) + std::abs(m.p.y - 384));
+        EXPECT_GT(farthest, 100) << name;
+    }
+}
+
+// ---------------------------------------------------------------- trace
+
+TEST(PreviewTraceTest, EventsAreWrittenWithTheirKeysInOrder) {
+    sim::Desktop::Get().Reset();
+    std::ostringstream text;
+    preview::TraceWriter trace(text);
+    trace.Created({1, "TItemFrom", 2, "Cursor\\Star\\a.png", 255, std::array<int, 3>{12, 200, 7}});
+    trace.Drawn(1, {500, 380}, {32, 32}, 255);
+    trace.Created({2, "TChainForm", 0, "Cursor\\\\b \"q\"\t.png", 382, std::nullopt});
+    trace.Drawn(2, {-3, 4}, {0, 0}, 126);
+    sim::Desktop::Get().RunUntil(40);
+    trace.Done(1, 2);
+    trace.Destroyed(1);
+    trace.PointerAccepted({510, 384});
+    EXPECT_EQ(text.str(),
+              "{\"t\":0,\"ev\":\"create\",\"id\":1,\"class\":\"TItemFrom\",\"kind\":2,"
+              "\"image\":\"Cursor\\\\Star\\\\a.png\",\"alpha\":255,\"tint\":[12,200,7]}\n"
+              "{\"t\":0,\"ev\":\"draw\",\"id\":1,\"x\":500,\"y\":380,\"w\":32,\"h\":32,\"alpha\":255}\n"
+              "{\"t\":0,\"ev\":\"create\",\"id\":2,\"class\":\"TChainForm\",\"kind\":0,"
+              "\"image\":\"Cursor\\\\\\\\b \\\"q\\\"\\u0009.png\",\"alpha\":382}\n"
+              "{\"t\":0,\"ev\":\"draw\",\"id\":2,\"x\":-3,\"y\":4,\"w\":0,\"h\":0,\"alpha\":126}\n"
+              "{\"t\":40,\"ev\":\"done\",\"id\":1,\"kind\":2}\n"
+              "{\"t\":40,\"ev\":\"destroy\",\"id\":1}\n"
+              "{\"t\":40,\"ev\":\"pointer\",\"x\":510,\"y\":384}\n");
+}
+
+TEST(PreviewTraceTest, StringsStayValidJson) {
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"a\\b", "\"a\\\\b\""},
+        {"line\nbreak", "\"line\\u000abreak\""},
+        {"caf\xC3\xA9", "\"caf\xC3\xA9\""},             // UTF-8 passes through
+        {"caf\xE9", "\"caf\\u00e9\""},                  // a code-page byte becomes its Latin-1 letter
+        {"\xC3", "\"\\u00c3\""},                        // a cut sequence
+        {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // a surrogate is not UTF-8
+    };
+    for (const Case& c : cases) EXPECT_EQ(preview::JsonString(c.text), c.json) << c.text;
+}
+
+// A run of the program whose category is set up the way the settings window
+// hands it over: a ring of six tinted dots around the pointer.
+class PreviewRunTest : public PreviewTest {
+protected:
+    std::string TraceOfRun(bool hookMissing) {
+        const preview::PrivateProgramFolder folder(pack());
+        preview::RunSetup setup;
+        setup.programFolder = folder.path();
+        setup.durationMs = 600;
+        setup.screen = {320, 240};
+        setup.start = {160, 120};
+        setup.moves = preview::BuiltInPath("circle", setup.screen, setup.start, setup.durationMs);
+        setup.hookMissing = hookMissing;
+        std::ostringstream text;
+        preview::TraceWriter trace(text);
+        preview::RunHooks hooks;
+        hooks.events = &trace;
+        hooks.onStarted = [] {
+            app::g_s_MovingMethodName = "Halo";
+            app::g_b_RandomColor = true;
+            app::g_b_RandomImage = true;
+            *app::g_sl_SelectCursor = {app::s_ExePath + "Cursor\\Dot\\a.png", app::s_ExePath + "Cursor\\Dot\\b.png"};
+            app::g_i_ParaArray = {6, 80, 30, 4, 0, 0, 0, 0, 0};
+            app::ReloadCursor();
+        };
+        const preview::RunResult result = preview::RunProgramOnDesktop(setup, hooks);
+        EXPECT_TRUE(result.errorBoxes.empty());
+        EXPECT_FALSE(result.endedEarly);
+        return text.str();
+    }
+};
+
+TEST_F(PreviewRunTest, TraceFollowsTheRunAndEndsWithEveryLiveWindowDestroyed) {
+    const std::regex kLine[] = {
+        std::regex(R"re(\{"t":(\d+),"ev":"create","id":(\d+),"class":"(TChainForm|TItemFrom)","kind":-?\d+,)re"
+                   R"re("image":"Cursor\\\\Dot\\\\[ab]\.png","alpha":-?\d+(,"tint":\[\d+,\d+,\d+\])?\})re"),
+        std::regex(R"re(\{"t":(\d+),"ev":"draw","id":(\d+),"x":-?\d+,"y":-?\d+,"w":\d+,"h":\d+,"alpha":\d+\})re"),
+        std::regex(R"re(\{"t":(\d+),"ev":"done","id":(\d+),"kind":-?\d+\})re"),
+        std::regex(R"re(\{"t":(\d+),"ev":"destroy","id":(\d+)\})re"),
+        std::regex(R"re(\{"t":(\d+),"ev":"pointer","x":\d+,"y":\d+\})re"),
+    };
+    const std::vector<std::string> lines = Lines(TraceOfRun(false));
+    ASSERT_FALSE(lines.empty());
+    std::set<std::string> live, seenEvents;
+    std::uint64_t lastTime = 0;
+    std::uint64_t lastCreated = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        std::smatch m;
+        const auto kind = std::find_if(std::begin(kLine), std::end(kLine),
+                                       [&](const std::regex& r) { return std::regex_match(line, m, r); });
+        ASSERT_NE(kind, std::end(kLine)) << "not a trace line";
+        const std::size_t eventAt = line.find("\"ev\":\"") + 6;
+        const std::string event = line.substr(eventAt, line.find('"', eventAt) - eventAt);
+        seenEvents.insert(event);
+        const std::uint64_t t = std::stoull(m[1]);
+        EXPECT_GE(t, lastTime);
+        lastTime = t;
+        if (event == "pointer") continue;
+        const std::string id = m[2];
+        if (event == "create") {
+            EXPECT_EQ(std::stoull(id), ++lastCreated) << "serials count from 1 in creation order";
+            EXPECT_TRUE(live.insert(id).second);
+        } else {
+            EXPECT_EQ(live.count(id), 1u) << "an event of a window that is not alive";
+            if (event == "destroy") live.erase(id);
+        }
+    }
+    EXPECT_TRUE(live.empty()) << "every window is destroyed by the end";
+    for (const char* event : {"create", "draw", "destroy", "pointer"}) EXPECT_EQ(seenEvents.count(event), 1u) << event;
+    // The end is the Exit: the last lines are the destruction of the ring at the end time.
+    std::size_t tailDestroys = 0;
+    for (auto it = lines.rbegin(); it != lines.rend() && it->find("\"ev\":\"destroy\"") != std::string::npos; ++it) {
+        EXPECT_EQ(it->rfind("{\"t\":600,", 0), 0u) << *it;
+        ++tailDestroys;
+    }
+    EXPECT_EQ(tailDestroys, lastCreated);
+}
+
+TEST_F(PreviewRunTest, TwoRunsOfTheSameInputsGiveTheSameTrace) {
+    const std::string first = TraceOfRun(false);
+    EXPECT_NE(first.find("\"tint\""), std::string::npos);
+    EXPECT_EQ(TraceOfRun(false), first);
+}
+
+TEST_F(PreviewRunTest, PointerEventsComeOnlyWithTheHookLibrary) {
+    const std::string withHook = TraceOfRun(false);
+    const std::string withoutHook = TraceOfRun(true);
+    EXPECT_NE(withHook.find("\"ev\":\"pointer\""), std::string::npos);
+    EXPECT_EQ(withoutHook.find("\"ev\":\"pointer\""), std::string::npos);
+    EXPECT_NE(withoutHook.find("\"ev\":\"create\""), std::string::npos) << "the effects still run";
+}
+
+// ---------------------------------------------------------------- the command
+
+TEST_F(PreviewTest, SameInputsWriteTheSameFilesAndLeaveThePackAlone) {
+    const auto before = Snapshot(pack());
+    const fs::path script = WriteScript("moves.txt", "# a short drag\n0,100,100\n20,110,104\n40,125,110\n60,140,118\n");
+    std::vector<std::map<std::string, std::string>> runs;
+    for (const char* name : {"one", "two"}) {
+        const fs::path folder = out() / name;
+        fs::create_directories(folder);
+        const CommandResult r =
+            Run({"--dir", pack().string(), "--ms", "200", "--screen", "200x150", "--pointer", script.string(),
+                 "--fps", "20", "--trace", (folder / "t.jsonl").string(), "--gif", (folder / "a.gif").string(),
+                 "--png", (folder / "a.png").string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(fs::exists(sim::Desktop::Get().ProgramFolderHost())) << "the private copy is removed";
+        runs.push_back(Snapshot(folder));
+    }
+    ASSERT_EQ(runs[0].size(), 3u) << "nothing but the three outputs";
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0]["a.gif"].substr(0, 6), "GIF89a");
+    EXPECT_EQ(runs[0]["a.png"].substr(1, 3), "PNG");
+    EXPECT_NE(runs[0]["t.jsonl"].find("{\"t\":40,\"ev\":\"pointer\",\"x\":125,\"y\":110}"), std::string::npos);
+    EXPECT_EQ(Snapshot(pack()), before);
+}
+
+// ---------------------------------------------------------------- gallery
+
+TEST_F(PreviewTest, GalleryRendersEveryOfferedCategoryWithAnIndex) {
+    const auto before = Snapshot(pack());
+    const CommandResult r =
+        Run({"--gallery", pack().string(), "--out", (out() / "gallery").string(), "--ms", "100", "--screen",
+             "160x120"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto files = Snapshot(out() / "gallery");
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : files) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"Halo.gif", "Spark.gif", "index.html"}));
+    EXPECT_EQ(files.at("Halo.gif").substr(0, 6), "GIF89a");
+    const std::string& index = files.at("index.html");
+    for (const char* shown : {"<img src=\"Halo.gif\"", "<img src=\"Spark.gif\"", "<h2>Spark</h2>",
+                              "<th>CursorType</th><td>3</td>", "<td>Chance &lt;1 in N&gt;</td>"})
+        EXPECT_NE(index.find(shown), std::string::npos) << shown;
+    EXPECT_EQ(index.find("Hidden"), std::string::npos);
+    EXPECT_EQ(Snapshot(pack()), before);
+}
+
+TEST(PreviewGalleryTest, SectionEntriesComeFromTheFirstMatchingSection) {
+    const fs::path ini = fs::temp_directory_path() / ("nuxo-preview-section-" + std::to_string(::getpid()) + ".ini");
+    WriteText(ini, "[General]\r\nCount=1\r\n[ STAR ]\r\n; a comment\r\nState = 1\r\nnot a key\r\n"
+                   "LabelPara0=Size (px)\r\n\r\n[Other]\r\nState=0\r\n[star]\r\nState=9\r\n");
+    const preview::SectionEntries expected = {{"State", "1"}, {"LabelPara0", "Size (px)"}};
+    EXPECT_EQ(preview::ReadSectionEntries(ini, "Star"), expected);
+    EXPECT_TRUE(preview::ReadSectionEntries(ini, "Missing").empty());
+    fs::remove(ini);
+}
+
+TEST(PreviewGalleryTest, FileNamesAreSafeAndUnique) {
+    std::vector<std::string> taken{"index.html"};
+    EXPECT_EQ(preview::GalleryFileName("Star_2", taken), "Star_2.gif");
+    EXPECT_EQ(preview::GalleryFileName("star_2", taken), "star_2-2.gif");
+    EXPECT_EQ(preview::GalleryFileName("../x y", taken), "___x_y.gif");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "tools/preview/PreviewRun.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/Global.h"
+#include "app/Messages.h"
+#include "app/Program.h"
+#include "effects/Random.h"
+#include "effects/TailBaseForm.h"
+#include "platform/Application.h"
+#include "platform/sim/SimDesktop.h"
+#include "tools/preview/Trace.h"
+
+namespace preview {
+namespace {
+
+constexpr std::uint64_t kMsPerSecond = 1000;
+constexpr std::uint64_t kMsPerCentisecond = 10;
+
+sim::Desktop& Desktop() { return sim::Desktop::Get(); }
+
+// The desktop and the program-wide state as at program load, t = 0.
+void PrepareDesktop(const RunSetup& setup) {
+    Desktop().Reset(setup.screen);
+    Desktop().SetProgramFolder(setup.programFolder.string());
+    Desktop().hookMode = setup.hookMissing ? sim::HookLibraryMode::Missing : sim::HookLibraryMode::Present;
+    Desktop().SetPointer(setup.start);
+    for (const PointerMove& move : setup.moves) Desktop().ScriptPointerMove(move.t, move.p);
+    effects::ResetRandom();
+    effects::TBaseForm::ResetSerialsForTests();
+    app::ResetGlobalForTests();
+}
+
+void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(app::kApplicationTitle, text); }
+
+// The program as RunProgram runs it, with the message loop handed out in
+// steps: an exception that escapes start-up or a handler is shown in the
+// error box and ends the program, and the end destroys the forms in reverse
+// order and releases the program-wide state.
+class ProgramSession {
+public:
+    ProgramSession() {
+        Guard([this] { app::CreateProgramForms(owner_); });
+    }
+
+    ~ProgramSession() { End(); }
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    // Runs the loop up to `t`; false once the program has ended.
+    bool RunUntil(std::uint64_t t) {
+        if (running_) Guard([t] { Desktop().RunUntil(t); });
+        if (Desktop().quitRequested) running_ = false;
+        return running_;
+    }
+
+    bool running() const { return running_; }
+
+    // The tray menu's Exit: the forms are destroyed in reverse order.
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        running_ = false;
+        owner_.DestroyAll(ShowEscapedError);
+        app::MainF = nullptr;
+        app::MessageF = nullptr;
+        app::AboutF = nullptr;
+        app::FinalizeGlobal();
+    }
+
+private:
+    template <typename Step>
+    void Guard(Step step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            ShowEscapedError(e.what());
+            running_ = false;
+        } catch (...) {
+            ShowEscapedError("");
+            running_ = false;
+        }
+    }
+
+    app::FormOwner owner_;
+    bool running_ = true;
+    bool ended_ = false;
+};
+
+bool WantsFrame(const RunHooks& hooks, const FrameSchedule& schedule, std::size_t frame) {
+    if (!hooks.onFrame) return false;
+    return !hooks.lastFrameOnly || frame + 1 == schedule.count();
+}
+
+void Report(const RunHooks& hooks) {
+    if (hooks.onProgress) hooks.onProgress(Desktop().Now());
+}
+
+}  // namespace
+
+FrameSchedule::FrameSchedule(std::uint64_t durationMs, int fps) : fps_(fps) {
+    const std::uint64_t framesCovering = (durationMs * fps + kMsPerSecond - 1) / kMsPerSecond;
+    count_ = static_cast<std::size_t>(std::max<std::uint64_t>(1, framesCovering));
+}
+
+std::uint64_t FrameSchedule::TimeOf(std::size_t frame) const { return frame * kMsPerSecond / fps_; }
+
+int FrameSchedule::DelayCentiseconds(std::size_t frame) const {
+    const auto centiseconds = [this](std::size_t f) { return (TimeOf(f) + kMsPerCentisecond / 2) / kMsPerCentisecond; };
+    return static_cast<int>(centiseconds(frame + 1) - centiseconds(frame));
+}
+
+RunResult RunProgramOnDesktop(const RunSetup& setup, const RunHooks& hooks) {
+    PrepareDesktop(setup);
+    const ScopedEventListener listener(hooks.events);
+    const FrameSchedule schedule(setup.durationMs, setup.fps);
+    RunResult result;
+    {
+        ProgramSession program;
+        if (hooks.onStarted && program.running()) hooks.onStarted();
+        for (std::size_t frame = 0; frame < schedule.count(); ++frame) {
+            // A program that ended early is gone from the screen for the
+            // rest of the pictures.
+            if (!program.RunUntil(schedule.TimeOf(frame))) program.End();
+            if (WantsFrame(hooks, schedule, frame)) hooks.onFrame(frame, Desktop().CompositeScreen());
+            Report(hooks);
+        }
+        program.RunUntil(setup.durationMs);
+        result.endedEarly = !program.running();
+        result.endTime = Desktop().Now();
+        program.End();
+        Report(hooks);
+    }
+    for (const auto& [title, text] : Desktop().errorBoxes) result.errorBoxes.push_back(text);
+    return result;
+}
+
+}  // namespace preview

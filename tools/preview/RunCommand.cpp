@@ -1,0 +1,161 @@
+#include "tools/preview/RunCommand.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/sim/PngWriter.h"
+#include "tools/preview/GifWriter.h"
+#include "tools/preview/Interrupt.h"
+#include "tools/preview/Trace.h"
+#include "tools/preview/WorkFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace preview {
+namespace {
+
+std::vector<PointerMove> PlanMoves(const Options& options) {
+    if (options.pointerScript.empty())
+        return BuiltInPath(options.pathName, options.screen, options.StartPoint(), options.durationMs);
+    try {
+        return LoadPointerScript(options.pointerScript, options.screen);
+    } catch (const ScriptError& e) {
+        throw UsageError("--pointer: '" + options.pointerScript + "' " + e.what());
+    }
+}
+
+// Every output names its own file, and none is the pointer script.
+void CheckOutputsDistinct(const Options& options) {
+    std::map<fs::path, std::string> claimed;
+    if (!options.pointerScript.empty()) claimed[fs::weakly_canonical(options.pointerScript)] = "--pointer";
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--trace", &options.traceFile}, {"--gif", &options.gifFile}, {"--png", &options.pngFile}};
+    for (const auto& [flag, path] : outputs) {
+        if (path->empty()) continue;
+        CheckOutputPath(flag, *path);
+        const auto [it, fresh] = claimed.emplace(fs::weakly_canonical(*path), flag);
+        if (!fresh) throw UsageError(std::string(flag) + " and " + it->second + " name the same file '" + *path + "'");
+    }
+}
+
+std::optional<PendingOutput> PendingIfWanted(const fs::path& path) {
+    if (path.empty()) return std::nullopt;
+    return std::optional<PendingOutput>(std::in_place, path);
+}
+
+}  // namespace
+
+std::unique_ptr<GifAnimation> OpenGif(const PendingOutput& output, platform::Size screen) {
+    try {
+        return std::make_unique<GifAnimation>(output.temporary().string(), screen);
+    } catch (const GifWriteError&) {
+        throw std::runtime_error("cannot create " + output.final().string());
+    }
+}
+
+namespace {
+
+// The outputs of one run, open under their temporary names until every one
+// of them is complete.
+class RunOutputs {
+public:
+    explicit RunOutputs(const RunPlan& plan)
+        : screen_(plan.setup.screen),
+          traceFile_(PendingIfWanted(plan.traceFile)),
+          gifFile_(PendingIfWanted(plan.gifFile)),
+          pngFile_(PendingIfWanted(plan.pngFile)) {
+        if (traceFile_) {
+            trace_.open(traceFile_->temporary(), std::ios::binary);
+            if (!trace_) throw std::runtime_error("cannot create " + traceFile_->final().string());
+            traceWriter_ = std::make_unique<TraceWriter>(trace_);
+        }
+        if (gifFile_) gif_ = OpenGif(*gifFile_, screen_);
+    }
+
+    RunHooks Hooks(const FrameSchedule& schedule) {
+        RunHooks hooks;
+        hooks.events = traceWriter_.get();
+        if (gif_ || pngFile_)
+            hooks.onFrame = [this, &schedule](std::size_t frame, const std::vector<std::uint8_t>& rgba) {
+                if (gif_) gif_->AddFrame(rgba, schedule.DelayCentiseconds(frame));
+                if (pngFile_ && frame + 1 == schedule.count()) lastFrame_ = rgba;
+            };
+        hooks.lastFrameOnly = !gif_;
+        return hooks;
+    }
+
+    void FinishAndCommit() {
+        if (traceFile_) FinishTrace();
+        if (gif_) gif_->Finish();
+        if (pngFile_) WriteLastFrame();
+        for (auto* output : {&traceFile_, &gifFile_, &pngFile_})
+            if (*output) (*output)->Commit();
+    }
+
+private:
+    void FinishTrace() {
+        trace_.close();
+        if (trace_.fail()) throw std::runtime_error("cannot write " + traceFile_->final().string());
+    }
+
+    void WriteLastFrame() {
+        if (!sim::WritePngRgba(pngFile_->temporary().string(), static_cast<std::uint32_t>(screen_.width),
+                               static_cast<std::uint32_t>(screen_.height), lastFrame_))
+            throw std::runtime_error("cannot write " + pngFile_->final().string());
+    }
+
+    platform::Size screen_;
+    // Declared before what writes into them, so the writers close first.
+    std::optional<PendingOutput> traceFile_, gifFile_, pngFile_;
+    std::ofstream trace_;
+    std::unique_ptr<TraceWriter> traceWriter_;
+    std::unique_ptr<GifAnimation> gif_;
+    std::vector<std::uint8_t> lastFrame_;
+};
+
+}  // namespace
+
+RunPlan PlanRun(const Options& options) {
+    CheckProgramDir("--dir", options.programDir);
+    CheckOutputsDistinct(options);
+    RunPlan plan;
+    plan.packDir = options.programDir;
+    plan.setup.durationMs = options.durationMs;
+    plan.setup.screen = options.screen;
+    plan.setup.start = options.StartPoint();
+    plan.setup.moves = PlanMoves(options);
+    plan.setup.hookMissing = options.hookMissing;
+    plan.setup.fps = options.fps;
+    plan.traceFile = options.traceFile;
+    plan.gifFile = options.gifFile;
+    plan.pngFile = options.pngFile;
+    return plan;
+}
+
+void ReportRunWarnings(const RunResult& result, const std::string& prefix, std::ostream& err) {
+    for (const std::string& text : result.errorBoxes)
+        err << prefix << "warning: the program showed an error box: " << text << '\n';
+    if (result.endedEarly) err << prefix << "warning: the program ended at t=" << result.endTime << " ms\n";
+}
+
+void ExecuteRun(const RunPlan& plan, ProgressLine& progress, std::ostream& err) {
+    const PrivateProgramFolder folder(plan.packDir);
+    RunSetup setup = plan.setup;
+    setup.programFolder = folder.path();
+    const FrameSchedule schedule(setup.durationMs, setup.fps);
+    RunOutputs outputs(plan);
+    RunHooks hooks = outputs.Hooks(schedule);
+    hooks.onProgress = [&](std::uint64_t now) {
+        ThrowIfInterrupted();
+        progress.Update("nuxo-preview: rendering", now, setup.durationMs);
+    };
+    const RunResult result = RunProgramOnDesktop(setup, hooks);
+    progress.Clear();
+    ReportRunWarnings(result, "nuxo-preview: ", err);
+    outputs.FinishAndCommit();
+}
+
+}  // namespace preview

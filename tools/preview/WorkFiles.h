@@ -1,0 +1,63 @@
+// The files a preview run works with besides its inputs: the private copy of
+// the program's folder that the program may write to, and output files that
+// are written under a temporary name and only take their real name once the
+// whole run has succeeded. Also the checks, made before anything is written,
+// that the pack folder and the output paths are usable.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace preview {
+
+inline constexpr const char* kCatalogueFile = "Category.ini";
+inline constexpr const char* kConfigFile = "Config.ini";
+inline constexpr const char* kImageRoot = "Cursor";
+
+// Throws UsageError (naming `flag`) unless `dir` is a folder holding
+// Category.ini.
+void CheckProgramDir(const std::string& flag, const std::filesystem::path& dir);
+
+// Throws UsageError (naming `flag`) unless a file can be made at `path`: its
+// folder exists and is writable, and the path is not a folder.
+void CheckOutputPath(const std::string& flag, const std::filesystem::path& path);
+
+// A new folder under the system's temporary folder holding a copy of the
+// pack's Category.ini, Config.ini (when there is one) and Cursor tree.
+// Removed with everything in it when the object goes.
+class PrivateProgramFolder {
+public:
+    // Throws std::runtime_error when the folder cannot be made or filled.
+    explicit PrivateProgramFolder(const std::filesystem::path& packDir);
+    ~PrivateProgramFolder();
+    PrivateProgramFolder(const PrivateProgramFolder&) = delete;
+    PrivateProgramFolder& operator=(const PrivateProgramFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// An output file written under a hidden temporary name beside its final one.
+// Commit renames it into place; otherwise the temporary file is removed when
+// the object goes, so a failed run leaves nothing behind.
+class PendingOutput {
+public:
+    explicit PendingOutput(std::filesystem::path finalPath);
+    ~PendingOutput();
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+
+    const std::filesystem::path& temporary() const { return temporary_; }
+    const std::filesystem::path& final() const { return final_; }
+
+    // Throws std::runtime_error when the rename fails.
+    void Commit();
+
+private:
+    std::filesystem::path final_;
+    std::filesystem::path temporary_;
+    bool committed_ = false;
+};
+
+}  // namespace preview
