@@ -1,15 +1,67 @@
+// TChainForm, a chain link: how each link moves in its head's tick. Kind 0
+// eases the head towards the pointer and every other link towards its leader
+// (EaseToward, factors in tenths); kind 1 is a delay line in which each link
+// takes the place its leader was drawn at one tick before. Other kinds stay
+// where ShowAt put them. Only the head runs its timer: every link drives its
+// follower's frame after its own.
+#include "app/Global.h"
+#include "effects/ParticleMotion.h"
 #include "effects/TailBaseForm.h"
 
 namespace effects {
+namespace {
+
+constexpr std::uint32_t kHeadTickMs = 50;
+
+enum ChainKind : std::int32_t { kEase = 0, kDelayLine = 1 };
+
+// Parameter slots of the ease.
+constexpr std::size_t kHeadFactor = 0;
+constexpr std::size_t kLinkFactor = 1;
+constexpr std::size_t kHeadOffsetX = 2;
+constexpr std::size_t kHeadOffsetY = 3;
+constexpr std::size_t kLinkOffsetX = 4;
+constexpr std::size_t kLinkOffsetY = 5;
+
+// The head measures its last drawn place against the previous pointer
+// position and lands relative to the latest one.
+Point EaseHead(Point last, const std::array<std::int32_t, 10>& v) {
+    const float f = TenthsFactor(v[kHeadFactor]);
+    const Point before = app::g_pt_LastMousePos;
+    const Point now = app::g_pt_MousePos;
+    return {EaseToward(last.x, before.x, v[kHeadOffsetX], now.x, f),
+            EaseToward(last.y, before.y, v[kHeadOffsetY], now.y, f)};
+}
+
+// Inside the leader's frame the leader has just been drawn (or found nothing
+// to draw), so its LastPos equals its Pos.
+Point EaseLink(Point last, const TChainForm& leader, const std::array<std::int32_t, 10>& v) {
+    const float f = TenthsFactor(v[kLinkFactor]);
+    const Point ll = leader.GetLastPos();
+    const Point lp = leader.GetPos();
+    return {EaseToward(last.x, ll.x, v[kLinkOffsetX], lp.x, f), EaseToward(last.y, ll.y, v[kLinkOffsetY], lp.y, f)};
+}
+
+}  // namespace
 
 TChainForm::TChainForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
                        std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader)
     : TBaseForm(controllerWnd, std::move(image), alpha, kind, randomColor), Leader(leader) {
     Timer.SetEnabled(leader == nullptr);
-    Timer.SetInterval(50);
+    Timer.SetInterval(kHeadTickMs);
 }
 
-void TChainForm::Advance() {}
+void TChainForm::Advance() {
+    switch (Kind) {
+        case kEase: Pos = Leader ? EaseLink(LastPos, *Leader, Value) : EaseHead(LastPos, Value); break;
+        case kDelayLine:
+            // A link's own place was set by its leader earlier in this tick.
+            if (!Leader) Pos = app::g_pt_MousePos;
+            if (Follower) Follower->Pos = LastPos;
+            break;
+        default: break;
+    }
+}
 
 void TChainForm::AfterFrame() {
     if (Follower) Follower->NextFrame();

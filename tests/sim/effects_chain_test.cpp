@@ -1,0 +1,136 @@
+// Chains on the simulated desktop, built link by link as the controller
+// builds them and driven by the head's timer through the run loop: the
+// easing chain (kind 0), the delay line (kind 1), and a chain of any other
+// kind, which stays where it was spawned.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/sim/EffectsFixture.h"
+
+namespace {
+
+using platform::Point;
+using Links = std::vector<std::unique_ptr<effects::TChainForm>>;
+
+class ChainTest : public testsupport::EffectsFixture {
+protected:
+    Links Chain(int count, std::int32_t kind, std::vector<std::int32_t> values) {
+        Links links;
+        effects::TChainForm* previous = nullptr;
+        for (int i = 0; i < count; ++i) {
+            auto link = std::make_unique<effects::TChainForm>(Controller(), Image32(), 255, kind, false, previous);
+            if (previous) previous->Follower = link.get();
+            link->SetParams(Params(values), false);
+            link->ShowAt(app::g_pt_MousePos);
+            previous = link.get();
+            links.push_back(std::move(link));
+        }
+        return links;
+    }
+
+    // One head tick: the pointer moved (or not) since the last one.
+    void Tick() { desktop().RunUntil(desktop().Now() + 50); }
+
+    void MovePointer(Point p) { SetPointer(app::g_pt_MousePos, p); }
+
+    static std::vector<Point> Positions(const Links& links) {
+        std::vector<Point> out;
+        for (const auto& link : links) out.push_back(link->GetPos());
+        return out;
+    }
+};
+
+TEST_F(ChainTest, OnlyTheHeadRunsATimer) {
+    const Links links = Chain(3, 0, {5, 5, 0, 0, 0, 0});
+    EXPECT_TRUE(links[0]->GetTimer().Enabled());
+    EXPECT_EQ(links[0]->GetTimer().Interval(), 50u);
+    EXPECT_FALSE(links[1]->GetTimer().Enabled());
+    EXPECT_FALSE(links[2]->GetTimer().Enabled());
+}
+
+TEST_F(ChainTest, HeadEasesTowardsThePointerWithTruncatedFloatFactors) {
+    struct Case {
+        std::int32_t tenths, offsetX, offsetY;
+        Point spawn, expected;
+    };
+    // Pointer at rest at (100, 100); the head starts at the spawn point.
+    const std::vector<Case> cases{
+        {7, 0, 0, {110, 90}, {106, 94}},   // 10 x 0.7 is 6.99..., not 7
+        {5, 0, 0, {90, 90}, {95, 95}},     // -10 x 0.5 = -5
+        {3, 0, 0, {90, 110}, {97, 103}},   // -10 x 0.3 = -3
+        {0, 5, -5, {130, 70}, {105, 95}},  // factor 0: pointer plus offset
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tenths << " tenths");
+        SetPointer({100, 100}, {100, 100});
+        auto head = std::make_unique<effects::TChainForm>(Controller(), Image32(), 255, 0, false, nullptr);
+        head->SetParams(Params({c.tenths, 0, c.offsetX, c.offsetY, 0, 0}), false);
+        head->ShowAt(c.spawn);
+        EXPECT_EQ(head->GetPos(), c.expected);
+        EXPECT_EQ(Record(*head).picturePos, c.expected);
+    }
+}
+
+TEST_F(ChainTest, HeadWithoutEasingSitsAtThePointerPlusItsOffset) {
+    SetPointer({100, 100}, {100, 100});
+    const Links links = Chain(1, 0, {0, 0, 12, -7, 0, 0});
+    for (const Point p : {Point{300, 200}, Point{-40, 900}, Point{0, 0}}) {
+        MovePointer(p);
+        Tick();
+        EXPECT_EQ(links[0]->GetPos(), (Point{p.x + 12, p.y - 7}));
+    }
+}
+
+TEST_F(ChainTest, LinksCloseHalfTheirDistanceToTheLeaderPlusOffsetEachTick) {
+    SetPointer({100, 100}, {100, 100});
+    const Links links = Chain(2, 0, {0, 5, 0, 0, 10, 0});
+    // The link's first timer frame eases from its spawn point (100), where
+    // ShowAt left its LastPos, not from where ShowAt drew it (105).
+    std::vector<std::int32_t> xs{links[1]->GetPos().x};
+    MovePointer({200, 100});
+    for (int i = 0; i < 7; ++i) {
+        Tick();
+        xs.push_back(links[1]->GetPos().x);
+    }
+    EXPECT_EQ(links[0]->GetPos(), (Point{200, 100}));
+    EXPECT_EQ(xs, (std::vector<std::int32_t>{105, 155, 183, 197, 204, 207, 209, 210}));
+    EXPECT_EQ(links[1]->GetPos().y, 100);
+}
+
+TEST_F(ChainTest, DelayLineLinksTakeTheirLeadersPlaceOfTheTickBefore) {
+    SetPointer({100, 100}, {100, 100});
+    const Links links = Chain(3, 1, {});
+    const std::vector<Point> pointer{{100, 100}, {110, 100}, {120, 105}, {130, 110}};
+    std::vector<std::vector<Point>> ticks{Positions(links)};
+    for (std::size_t t = 1; t < pointer.size(); ++t) {
+        MovePointer(pointer[t]);
+        Tick();
+        ticks.push_back(Positions(links));
+    }
+    for (std::size_t t = 1; t < ticks.size(); ++t) {
+        SCOPED_TRACE(testing::Message() << "tick " << t);
+        EXPECT_EQ(ticks[t][0], pointer[t]);
+        EXPECT_EQ(ticks[t][1], ticks[t - 1][0]);
+        EXPECT_EQ(ticks[t][2], ticks[t - 1][1]);
+    }
+    EXPECT_EQ(ticks[3], (std::vector<Point>{{130, 110}, {120, 105}, {110, 100}}));
+    // With the pointer at rest, as many ticks as links bring all to it.
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_EQ(Positions(links), (std::vector<Point>{{130, 110}, {130, 110}, {130, 110}}));
+    EXPECT_EQ(Record(*links[2]).picturePos, (Point{130, 110}));
+}
+
+TEST_F(ChainTest, OtherKindsStayWhereTheyWereSpawned) {
+    SetPointer({100, 100}, {100, 100});
+    const Links links = Chain(2, 2, {5, 5, 10, 10, 10, 10});
+    MovePointer({400, 300});
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_TRUE(links[0]->GetTimer().Enabled());
+    for (const auto& link : links) {
+        EXPECT_EQ(link->GetPos(), (Point{100, 100}));
+        EXPECT_EQ(Record(*link).updateCount, 1u);
+    }
+}
+
+}  // namespace
