@@ -57,6 +57,10 @@ wine_prefix_init() {
         echo "wine-env: could not set the virtual desktop" >&2
         return 1
     }
+    # Wine's own Tahoma, the settings window's font, where the prefix finds it.
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/tahoma*.ttf "$fonts"/ 2>/dev/null || true
     # The desktop setting is read when the wineserver starts.
     timeout "$NUXO_STEP_TIMEOUT" wineserver -w
     touch "$WINEPREFIX/.nuxo-ready"

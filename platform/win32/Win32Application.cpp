@@ -1,10 +1,12 @@
 // The process-level services on Win32: the module's path and command line,
-// the thread's message loop, posting to and finding windows, the pointer, the
-// primary screen and the standard error box. Everything runs on the UI
-// thread; the only state kept here is whether the loop was asked to end.
+// the thread's message loop (with a dialog's keyboard for the controls on a
+// form), posting to and finding windows, the pointer, the primary screen and
+// the standard error box. Everything runs on the UI thread; the only state
+// kept here is whether the loop was asked to end.
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
 
 #include <shellapi.h>
@@ -63,6 +65,7 @@ void RunMessageLoop() {
     MSG message;
     // GetMessage gives -1 on a broken queue; that ends the loop as WM_QUIT does.
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (win32::HandleDialogKey(message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -6,8 +6,20 @@
 // A form only receives messages once its constructor has stored the handle:
 // the messages of CreateWindowEx itself (WM_NCCREATE, WM_CREATE, ...) arrive
 // while the object is half built and go straight to DefWindowProc.
+//
+// The controls on a form are its child windows: their notifications go to the
+// control that sent them first (Win32Controls), and to the form's table only
+// when the control has no use for them.
+//
+// A modal showing runs a message loop of its own while the program's other
+// windows are disabled; the runs under way are kept by window, so that
+// EndModal and the close button can end theirs.
+#include <unordered_map>
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace platform {
@@ -23,9 +35,49 @@ constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kOverlayStyle = WS_POPUP;
 constexpr DWORD kOverlayExStyle = WS_EX_TOPMOST;
 
+// Modal results.
+constexpr int kModalCancel = 2;
+
 HWND Hwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 Form* FormOf(HWND hwnd) { return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
+struct ModalRun {
+    bool ended = false;
+    int result = kModalCancel;
+};
+
+// The modal showings under way, by dialog window; UI thread only.
+std::unordered_map<HWND, ModalRun*>& ModalRuns() {
+    static std::unordered_map<HWND, ModalRun*> runs;
+    return runs;
+}
+
+// The thread's shown and enabled top-level windows but one, disabled for as
+// long as this object lives.
+class OtherWindowsDisabled {
+public:
+    explicit OtherWindowsDisabled(HWND kept) : kept_(kept) {
+        EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
+        for (HWND window : disabled_) EnableWindow(window, FALSE);
+    }
+    ~OtherWindowsDisabled() {
+        for (HWND window : disabled_) EnableWindow(window, TRUE);
+    }
+    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+private:
+    static BOOL CALLBACK Collect(HWND window, LPARAM self) {
+        auto* disabled = reinterpret_cast<OtherWindowsDisabled*>(self);
+        if (window != disabled->kept_ && IsWindowVisible(window) && IsWindowEnabled(window))
+            disabled->disabled_.push_back(window);
+        return TRUE;
+    }
+
+    HWND kept_;
+    std::vector<HWND> disabled_;
+};
 
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
@@ -35,6 +87,13 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     Form* form = FormOf(hwnd);
     if (!form || form->Handle() != reinterpret_cast<WindowHandle>(hwnd))
         return DefWindowProcA(hwnd, msg, wParam, lParam);
+    LRESULT routed = 0;
+    if (win32::RouteToControl(msg, wParam, lParam, routed)) return routed;
+    // The close button of a modal dialog cancels it; the window stays.
+    if (msg == WM_CLOSE && ModalRuns().contains(hwnd)) {
+        form->EndModal(kModalCancel);
+        return 0;
+    }
     Message m{msg, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam), 0};
     form->Dispatch(m);
     return static_cast<LRESULT>(m.result);
@@ -143,6 +202,46 @@ std::uint32_t Form::ExtendedStyle() const {
 
 void Form::SetExtendedStyle(std::uint32_t style) {
     SetWindowLongA(Hwnd(handle_), GWL_EXSTYLE, static_cast<LONG>(style));
+}
+
+int Form::ShowModal() {
+    const HWND dialog = Hwnd(handle_);
+    ModalRun run;
+    ModalRuns()[dialog] = &run;
+    {
+        const OtherWindowsDisabled others(dialog);
+        Show();
+        SetForegroundWindow(dialog);
+        MSG message;
+        while (!run.ended) {
+            const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+            if (got <= 0) {
+                // The program is ending: the loop outside must see WM_QUIT too.
+                if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            if (win32::HandleDialogKey(message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        // The others are enabled before the dialog goes, so that the system
+        // hands the activation back to one of them.
+    }
+    Hide();
+    ModalRuns().erase(dialog);
+    return run.result;
+}
+
+void Form::EndModal(int result) {
+    const auto found = ModalRuns().find(Hwnd(handle_));
+    if (found == ModalRuns().end()) {
+        Hide();
+        return;
+    }
+    found->second->ended = true;
+    found->second->result = result;
+    // Wakes the loop when the call did not come from a message it dispatched.
+    PostMessageA(Hwnd(handle_), WM_NULL, 0, 0);
 }
 
 void Form::DefaultHandler(Message& m) {

@@ -1,0 +1,747 @@
+// The controls of the settings window as native child windows of their form:
+// STATIC, BUTTON and EDIT, and the common controls' list view and up-down,
+// all in Tahoma 8 pt. Each control owns its window and destroys it with
+// itself.
+//
+// A control inside a group box is a child of the form as well, placed at the
+// box's offset: a BUTTON-class box as parent would receive its children's
+// WM_COMMAND and WM_NOTIFY itself, and the form would never hear of them. The
+// box clips its painting against its siblings and is kept beneath every
+// control put into it, so that drawing its frame never covers them.
+//
+// Each child window carries its Control::Native in a window property. The
+// form's window procedure hands every WM_COMMAND, WM_NOTIFY and WM_DRAWITEM
+// from a child to RouteToControl, which raises the control's event; the check
+// box hears its own mouse-up messages through a subclass. A list view's
+// notifications caused by the program's own changes (adding, clearing,
+// checking) are not events and are dropped while such a change runs.
+//
+// The "what a user does" members send a control the messages the mouse or the
+// keyboard would (BM_CLICK, button and key messages, arrow clicks), so the
+// system control itself decides what changes and in which order the events
+// come.
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32Handles.h"
+
+#include <commctrl.h>
+
+namespace platform {
+namespace {
+
+constexpr const char* kControlProperty = "NuxoControl";
+constexpr const char* kFontFace = "Tahoma";
+constexpr int kFontHeight = -11;  // 8 points at 96 dots per inch
+// The list views and the up-down come from the common controls library.
+constexpr DWORD kCommonControlClasses = ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES;
+// Child window ids only need to differ among the children of one form; the
+// default button takes IDOK, the id the dialog manager presses on Enter.
+constexpr int kFirstChildId = 1000;
+constexpr UINT_PTR kMouseUpWatch = 1;  // the check box's subclass id
+// The up-down's upper half is its up arrow, the lower half the down arrow; a
+// click lands a quarter of the height in from the arrow's end.
+constexpr int kArrowInset = 4;
+// The system's first range (100 down to 0) runs backwards; a new up-down
+// starts from 0 to 100 instead.
+constexpr int kInitialMin = 0;
+constexpr int kInitialMax = 100;
+constexpr std::size_t kFirstTextBuffer = 256;
+constexpr int kCheckedStateImage = 2;  // state image 1 is the unchecked box
+
+HWND Hwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
+
+void EnsureCommonControls() {
+    static const bool initialised = [] {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), kCommonControlClasses};
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)initialised;
+}
+
+// One font for every control of the process, given back when the process ends.
+HFONT ControlFont() {
+    static const win32::GdiObject<HFONT> font(CreateFontA(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFontFace));
+    return font.get();
+}
+
+std::int16_t To16(std::int32_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                              std::numeric_limits<std::int16_t>::max()));
+}
+
+std::string WindowText(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+// A window's rectangle in the client coordinates of another window.
+RECT RectWithin(HWND window, HWND reference) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, reference, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The size `caption` takes in the control font: the system's own line
+// breaking, and one line's height for an empty caption.
+SIZE CaptionExtent(const std::string& caption) {
+    const win32::ScreenDc screen;
+    const win32::SelectedObject font(screen.get(), ControlFont());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(screen.get(), &metrics);
+    RECT rect{0, 0, 0, 0};
+    if (!caption.empty())
+        DrawTextA(screen.get(), caption.c_str(), static_cast<int>(caption.size()), &rect,
+                  DT_CALCRECT | DT_LEFT | DT_EXPANDTABS);
+    return {rect.right, std::max<LONG>(rect.bottom, metrics.tmHeight)};
+}
+
+struct WindowDescription {
+    const char* className = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+};
+
+WindowDescription DescriptionOf(ControlKind kind, std::uint32_t options) {
+    switch (kind) {
+        case ControlKind::Label:
+            return {"STATIC", static_cast<DWORD>((options & option::kWordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP)};
+        case ControlKind::GroupBox: return {"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS};
+        // Owner-drawn, so that only the edge is painted and the control it
+        // frames shows through.
+        case ControlKind::Bevel: return {"STATIC", SS_OWNERDRAW};
+        case ControlKind::Button:
+            return {"BUTTON",
+                    static_cast<DWORD>(((options & option::kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                                       WS_TABSTOP)};
+        case ControlKind::CheckBox: return {"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
+        // Not an automatic option button: the system groups those by their
+        // order among the siblings, the program by parent and group number.
+        case ControlKind::RadioButton: return {"BUTTON", BS_RADIOBUTTON | WS_TABSTOP};
+        case ControlKind::Edit: return {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+        // Placed beside its edit by the description, so not aligned by the
+        // system (UDS_ALIGNRIGHT would take its width off the edit once more).
+        case ControlKind::UpDown: return {UPDOWN_CLASSA, UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS};
+        case ControlKind::ListView:
+            return {WC_LISTVIEWA, LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::ImageBox: return {"STATIC", SS_OWNERDRAW};
+    }
+    return {};
+}
+
+// The picture at the box's size, centred, uncovered pixels transparent.
+ArgbImage Centred(const ArgbImage& picture, Size box) {
+    ArgbImage shown;
+    shown.width = static_cast<std::uint32_t>(std::max(0, box.width));
+    shown.height = static_cast<std::uint32_t>(std::max(0, box.height));
+    shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
+    const std::int32_t width = static_cast<std::int32_t>(shown.width);
+    const std::int32_t height = static_cast<std::int32_t>(shown.height);
+    const std::int32_t left = (width - static_cast<std::int32_t>(picture.width)) / 2;
+    const std::int32_t top = (height - static_cast<std::int32_t>(picture.height)) / 2;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t py = y - top;
+        if (py < 0 || py >= static_cast<std::int32_t>(picture.height)) continue;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::int32_t px = x - left;
+            if (px < 0 || px >= static_cast<std::int32_t>(picture.width)) continue;
+            shown.pixels[static_cast<std::size_t>(y) * shown.width + x] =
+                picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+        }
+    }
+    return shown;
+}
+
+// One channel of `over` laid with alpha `alpha` on `under`.
+std::uint32_t BlendChannel(std::uint32_t over, std::uint32_t under, std::uint32_t alpha) {
+    return (over * alpha + under * (255 - alpha) + 127) / 255;
+}
+
+// 0x00RRGGBB of a system colour, as a 32-bit DIB keeps its pixels.
+std::uint32_t DibColour(int systemColour) {
+    const COLORREF colour = GetSysColor(systemColour);
+    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+std::vector<std::uint32_t> OverFace(const ArgbImage& shown) {
+    const std::uint32_t face = DibColour(COLOR_BTNFACE);
+    std::vector<std::uint32_t> pixels(shown.pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = shown.pixels[i];
+        const std::uint32_t alpha = p >> 24;
+        std::uint32_t out = 0;
+        for (int shift : {16, 8, 0}) out |= BlendChannel((p >> shift) & 0xFF, (face >> shift) & 0xFF, alpha) << shift;
+        pixels[i] = out;
+    }
+    return pixels;
+}
+
+void PaintPixels(HDC dc, const RECT& at, const std::vector<std::uint32_t>& pixels) {
+    const LONG width = at.right - at.left, height = at.bottom - at.top;
+    if (width <= 0 || height <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, at.left, at.top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+MouseButton ButtonOf(UINT msg) {
+    switch (msg) {
+        case WM_RBUTTONUP: return MouseButton::Right;
+        case WM_MBUTTONUP: return MouseButton::Middle;
+        default: return MouseButton::Left;
+    }
+}
+
+bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
+
+// A key's lParam as the keyboard sends it: repeat count 1, the key's scan
+// code, and for a release the previous-state and transition bits.
+LPARAM KeyData(UINT virtualKey, bool release) {
+    LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16);
+    if (release) data |= static_cast<LPARAM>(0xC0000000u);
+    return data;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- native part
+
+struct Control::Native {
+    struct ItemState {
+        bool checked = false;  // the list's own state while it shows no check boxes
+        std::string data;
+    };
+
+    Native(Control& control, ControlKind controlKind, const ControlSpec& spec);
+    ~Native();
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+
+    bool TakesInput() const {
+        const LONG style = GetWindowLongA(window, GWL_STYLE);
+        return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+    }
+    void FitCaption();
+    bool Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void Draw(const DRAWITEMSTRUCT& item) const;
+
+    static LRESULT CALLBACK WatchMouseUp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
+
+    Control& owner;
+    ControlKind kind;
+    ControlParent parent;
+    HWND form = nullptr;
+    POINT offset{};  // the parent group box's place on the form
+    std::uint32_t options = 0;
+    std::int32_t group = 0;
+    bool autoSize = false;
+    HWND window = nullptr;
+    // List view: what the window does not keep for us, in item order.
+    std::vector<ItemState> items;
+    int quiet = 0;  // >0 while the program itself changes the list
+    // Image box.
+    bool hasPicture = false;
+    ArgbImage picture;
+};
+
+namespace {
+
+Control::Native* NativeOf(HWND window) {
+    return window ? static_cast<Control::Native*>(GetPropA(window, kControlProperty)) : nullptr;
+}
+
+// The program's own change to a list view: its notifications are no events.
+class QuietChange {
+public:
+    explicit QuietChange(Control::Native& native) : native_(native) { ++native_.quiet; }
+    ~QuietChange() { --native_.quiet; }
+    QuietChange(const QuietChange&) = delete;
+    QuietChange& operator=(const QuietChange&) = delete;
+
+private:
+    Control::Native& native_;
+};
+
+int NextChildId() {
+    static int next = kFirstChildId;
+    return next++;
+}
+
+}  // namespace
+
+Control::Native::Native(Control& control, ControlKind controlKind, const ControlSpec& spec)
+    : owner(control), kind(controlKind), parent(spec.parent), options(spec.options), group(spec.group) {
+    EnsureCommonControls();
+    if (parent.box) {
+        const Native& box = parent.box->native();
+        form = box.form;
+        const RECT boxRect = RectWithin(box.window, form);
+        offset = {boxRect.left, boxRect.top};
+    } else if (parent.form) {
+        form = Hwnd(parent.form->Handle());
+    }
+    const WindowDescription description = DescriptionOf(kind, options);
+    DWORD style = WS_CHILD | description.style;
+    if (!(options & option::kHidden)) style |= WS_VISIBLE;
+    if (options & option::kDisabled) style |= WS_DISABLED;
+    const bool isDefault = kind == ControlKind::Button && (options & option::kDefaultButton);
+    const int id = isDefault ? IDOK : NextChildId();
+    autoSize = kind == ControlKind::Label && spec.width == 0 && spec.height == 0;
+    window = CreateWindowExA(description.exStyle, description.className, spec.caption.c_str(), style,
+                             offset.x + spec.left, offset.y + spec.top, spec.width, spec.height, form,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    if (!window) throw std::runtime_error("cannot create the control \"" + spec.caption + "\"");
+    SetPropA(window, kControlProperty, this);
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+    if (autoSize) FitCaption();
+    if (parent.box)
+        SetWindowPos(parent.box->native().window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    switch (kind) {
+        case ControlKind::CheckBox:
+            SetWindowSubclass(window, WatchMouseUp, kMouseUpWatch, reinterpret_cast<DWORD_PTR>(this));
+            [[fallthrough]];
+        case ControlKind::RadioButton:
+            SendMessageA(window, BM_SETCHECK, (options & option::kChecked) ? BST_CHECKED : BST_UNCHECKED, 0);
+            break;
+        case ControlKind::ListView: {
+            DWORD extended = LVS_EX_FULLROWSELECT;
+            if (options & option::kCheckBoxes) extended |= LVS_EX_CHECKBOXES;
+            ListView_SetExtendedListViewStyleEx(window, extended, extended);
+            LVCOLUMNA column{};
+            column.mask = LVCF_WIDTH;
+            column.cx = spec.columnWidth;
+            SendMessageA(window, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+            break;
+        }
+        default: break;
+    }
+}
+
+Control::Native::~Native() {
+    if (!window) return;
+    RemovePropA(window, kControlProperty);
+    if (kind == ControlKind::CheckBox) RemoveWindowSubclass(window, WatchMouseUp, kMouseUpWatch);
+    DestroyWindow(window);
+}
+
+void Control::Native::FitCaption() {
+    const SIZE extent = CaptionExtent(WindowText(window));
+    SetWindowPos(window, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK Control::Native::WatchMouseUp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                               DWORD_PTR self) {
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, WatchMouseUp, kMouseUpWatch);
+    // The click, and with it OnClick, comes from the button's own handling
+    // of the release; the mouse-up event follows it.
+    const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+    if (IsButtonUp(msg)) {
+        auto& box = static_cast<CheckBox&>(reinterpret_cast<Native*>(self)->owner);
+        if (box.OnMouseUp) box.OnMouseUp(ButtonOf(msg));
+    }
+    return result;
+}
+
+bool Control::Native::Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        switch (kind) {
+            case ControlKind::Button:
+                // Enter presses the default button through the dialog
+                // keyboard, which does not ask whether it takes input.
+                if (!TakesInput()) break;
+                if (auto& button = static_cast<Button&>(owner); button.OnClick) button.OnClick();
+                break;
+            case ControlKind::CheckBox:
+                if (auto& box = static_cast<CheckBox&>(owner); box.OnClick) box.OnClick();
+                break;
+            case ControlKind::RadioButton: static_cast<RadioButton&>(owner).SetChecked(true); break;
+            default: return false;
+        }
+        result = 0;
+        return true;
+    }
+    if (msg == WM_NOTIFY && kind == ControlKind::ListView) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->code != LVN_ITEMCHANGED) return false;
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        result = 0;
+        // Only selection changes are events: focus and check boxes are not.
+        const bool selectionChanged =
+            (change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED);
+        if (quiet > 0 || change->iItem < 0 || !selectionChanged) return true;
+        auto& list = static_cast<ListView&>(owner);
+        if (list.OnSelectItem) list.OnSelectItem(change->iItem, (change->uNewState & LVIS_SELECTED) != 0);
+        return true;
+    }
+    if (msg == WM_DRAWITEM && (kind == ControlKind::ImageBox || kind == ControlKind::Bevel)) {
+        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        result = TRUE;
+        return true;
+    }
+    return false;
+}
+
+void Control::Native::Draw(const DRAWITEMSTRUCT& item) const {
+    RECT rect = item.rcItem;
+    if (kind == ControlKind::Bevel) {
+        // A lowered box: shadow above and left, highlight below and right.
+        DrawEdge(item.hDC, &rect, BDR_SUNKENOUTER, BF_RECT);
+        return;
+    }
+    const Size box{rect.right - rect.left, rect.bottom - rect.top};
+    ArgbImage shown;
+    if (hasPicture) {
+        shown = Centred(picture, box);
+    } else {
+        shown.width = static_cast<std::uint32_t>(std::max(0, box.width));
+        shown.height = static_cast<std::uint32_t>(std::max(0, box.height));
+        shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
+    }
+    PaintPixels(item.hDC, rect, OverFace(shown));
+}
+
+namespace win32 {
+
+bool RouteToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    HWND sender = nullptr;
+    switch (msg) {
+        case WM_COMMAND: sender = reinterpret_cast<HWND>(lParam); break;
+        case WM_NOTIFY: sender = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom; break;
+        case WM_DRAWITEM: sender = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem; break;
+        default: return false;
+    }
+    Control::Native* native = NativeOf(sender);
+    return native && native->Notify(msg, wParam, lParam, result);
+}
+
+bool HandleDialogKey(MSG& message) {
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !NativeOf(message.hwnd)) return false;
+    return IsDialogMessageA(GetAncestor(message.hwnd, GA_ROOT), &message) != FALSE;
+}
+
+}  // namespace win32
+
+int CompareCaptions(const std::string& a, const std::string& b) {
+    const int order = lstrcmpA(a.c_str(), b.c_str());
+    return (order > 0) - (order < 0);
+}
+
+// ---------------------------------------------------------------- control
+
+Control::Control(ControlKind kind, const ControlSpec& spec) : native_(std::make_unique<Native>(*this, kind, spec)) {}
+
+Control::~Control() = default;
+
+Point Control::Origin() const {
+    const RECT rect = RectWithin(native_->window, native_->form);
+    return {rect.left - native_->offset.x, rect.top - native_->offset.y};
+}
+
+Size Control::Extent() const {
+    RECT rect{};
+    GetWindowRect(native_->window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+bool Control::Visible() const { return (GetWindowLongA(native_->window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void Control::SetVisible(bool visible) { ShowWindow(native_->window, visible ? SW_SHOWNA : SW_HIDE); }
+
+bool Control::Enabled() const { return IsWindowEnabled(native_->window) != FALSE; }
+
+void Control::SetEnabled(bool enabled) { EnableWindow(native_->window, enabled ? TRUE : FALSE); }
+
+std::string Control::Caption() const { return WindowText(native_->window); }
+
+void Control::SetCaption(const std::string& caption) {
+    SetWindowTextA(native_->window, caption.c_str());
+    if (native_->autoSize) native_->FitCaption();
+}
+
+// ---------------------------------------------------------------- button
+
+bool Button::IsDefault() const { return (native().options & option::kDefaultButton) != 0; }
+
+void Button::Click() {
+    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+}
+
+// ---------------------------------------------------------------- check box
+
+bool CheckBox::Checked() const { return SendMessageA(native().window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CheckBox::SetChecked(bool checked) {
+    SendMessageA(native().window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void CheckBox::Click() {
+    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+}
+
+void CheckBox::PressSpace() {
+    if (!native().TakesInput()) return;
+    SendMessageA(native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
+    SendMessageA(native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
+}
+
+void CheckBox::ReleaseMouse(MouseButton button) {
+    if (!native().TakesInput()) return;
+    const HWND window = native().window;
+    // Pressed inside the box; the left button is let go outside it, where
+    // releasing it is no click.
+    const LPARAM inside = MAKELPARAM(1, 1);
+    const LPARAM outside = MAKELPARAM(-1, -1);
+    switch (button) {
+        case MouseButton::Left:
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+            SendMessageA(window, WM_LBUTTONUP, 0, outside);
+            break;
+        case MouseButton::Right:
+            SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, inside);
+            SendMessageA(window, WM_RBUTTONUP, 0, inside);
+            break;
+        case MouseButton::Middle:
+            SendMessageA(window, WM_MBUTTONDOWN, MK_MBUTTON, inside);
+            SendMessageA(window, WM_MBUTTONUP, 0, inside);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- option button
+
+namespace {
+// The live option buttons, so that checking one can uncheck its group.
+std::vector<RadioButton*>& RadioButtons() {
+    static std::vector<RadioButton*> buttons;
+    return buttons;
+}
+}  // namespace
+
+RadioButton::RadioButton(const ControlSpec& spec) : Control(ControlKind::RadioButton, spec) {
+    RadioButtons().push_back(this);
+}
+
+RadioButton::~RadioButton() { std::erase(RadioButtons(), this); }
+
+bool RadioButton::Checked() const { return SendMessageA(native().window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void RadioButton::SetChecked(bool checked) {
+    SendMessageA(native().window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!checked) return;
+    for (RadioButton* other : RadioButtons()) {
+        if (other == this) continue;
+        const Native& o = other->native();
+        if (o.group == native().group && o.form == native().form && o.parent.box == native().parent.box)
+            SendMessageA(o.window, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+}
+
+// ---------------------------------------------------------------- edit and up-down
+
+std::string Edit::Text() const { return WindowText(native().window); }
+
+void Edit::SetText(const std::string& text) { SetWindowTextA(native().window, text.c_str()); }
+
+UpDown::UpDown(const ControlSpec& spec, Edit& buddy) : Control(ControlKind::UpDown, spec), buddy_(buddy) {
+    const HWND window = native().window;
+    SendMessageA(window, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy_.native().window), 0);
+    SendMessageA(window, UDM_SETRANGE32, static_cast<WPARAM>(kInitialMin), kInitialMax);
+    SendMessageA(window, UDM_SETPOS32, 0, 0);
+}
+
+std::int16_t UpDown::Min() const {
+    INT low = 0, high = 0;
+    SendMessageA(native().window, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+    return To16(low);
+}
+
+std::int16_t UpDown::Max() const {
+    INT low = 0, high = 0;
+    SendMessageA(native().window, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+    return To16(high);
+}
+
+std::int16_t UpDown::Position() const {
+    BOOL failed = FALSE;
+    const LRESULT position = SendMessageA(native().window, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed));
+    return To16(static_cast<std::int32_t>(position));
+}
+
+void UpDown::SetMin(std::int32_t value) {
+    SendMessageA(native().window, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT>(To16(value))), Max());
+}
+
+void UpDown::SetMax(std::int32_t value) {
+    SendMessageA(native().window, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT>(Min())), To16(value));
+}
+
+void UpDown::SetPosition(std::int32_t value) {
+    const std::int32_t low = std::min(Min(), Max());
+    const std::int32_t high = std::max(Min(), Max());
+    SendMessageA(native().window, UDM_SETPOS32, 0, To16(std::clamp(value, low, high)));
+}
+
+namespace {
+void ClickArrow(const Control::Native& upDown, bool up) {
+    RECT client{};
+    GetClientRect(upDown.window, &client);
+    const int x = client.right / 2;
+    const int y = up ? client.bottom / kArrowInset : client.bottom - client.bottom / kArrowInset - 1;
+    SendMessageA(upDown.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(upDown.window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+}  // namespace
+
+void UpDown::ClickUp() {
+    if (native().TakesInput()) ClickArrow(native(), true);
+}
+
+void UpDown::ClickDown() {
+    if (native().TakesInput()) ClickArrow(native(), false);
+}
+
+// ---------------------------------------------------------------- list view
+
+bool ListView::CheckBoxes() const {
+    return (ListView_GetExtendedListViewStyle(native().window) & LVS_EX_CHECKBOXES) != 0;
+}
+
+void ListView::SetCheckBoxes(bool shown) {
+    if (shown == CheckBoxes()) return;
+    Native& n = native();
+    const QuietChange quiet(n);
+    // The window forgets the states with its check boxes; they wait here.
+    if (!shown)
+        for (int i = 0; i < Count(); ++i) n.items[static_cast<std::size_t>(i)].checked = ItemChecked(i);
+    ListView_SetExtendedListViewStyleEx(n.window, LVS_EX_CHECKBOXES, shown ? LVS_EX_CHECKBOXES : 0);
+    if (shown)
+        for (int i = 0; i < Count(); ++i)
+            ListView_SetCheckState(n.window, i, n.items[static_cast<std::size_t>(i)].checked);
+}
+
+int ListView::Count() const { return static_cast<int>(SendMessageA(native().window, LVM_GETITEMCOUNT, 0, 0)); }
+
+int ListView::AddItem(const std::string& caption, bool checked, const std::string& data) {
+    Native& n = native();
+    int at = Count();
+    if (n.options & option::kSortByCaption) {
+        for (int i = 0; i < Count(); ++i) {
+            if (CompareCaptions(ItemCaption(i), caption) > 0) {
+                at = i;
+                break;
+            }
+        }
+    }
+    const QuietChange quiet(n);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = at;
+    item.pszText = const_cast<char*>(caption.c_str());
+    const int index = static_cast<int>(SendMessageA(n.window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    if (index < 0) throw std::runtime_error("cannot add \"" + caption + "\" to a list");
+    n.items.insert(n.items.begin() + index, {checked, data});
+    if (CheckBoxes()) ListView_SetCheckState(n.window, index, checked);
+    return index;
+}
+
+void ListView::Clear() {
+    const QuietChange quiet(native());
+    SendMessageA(native().window, LVM_DELETEALLITEMS, 0, 0);
+    native().items.clear();
+}
+
+std::string ListView::ItemCaption(int index) const {
+    (void)native().items.at(static_cast<std::size_t>(index));
+    // The list copies at most the buffer less one character: grow it until
+    // the caption fits with room to spare.
+    for (std::size_t size = kFirstTextBuffer;; size *= 2) {
+        std::string text(size, '\0');
+        LVITEMA item{};
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(size);
+        const auto length = static_cast<std::size_t>(SendMessageA(
+            native().window, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+        if (length + 1 < size) {
+            text.resize(length);
+            return text;
+        }
+    }
+}
+
+std::string ListView::ItemData(int index) const { return native().items.at(static_cast<std::size_t>(index)).data; }
+
+bool ListView::ItemChecked(int index) const {
+    const Native::ItemState& state = native().items.at(static_cast<std::size_t>(index));
+    if (!CheckBoxes()) return state.checked;
+    const auto image = static_cast<UINT>(
+        SendMessageA(native().window, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+    return (image >> 12) == kCheckedStateImage;
+}
+
+void ListView::SetItemChecked(int index, bool checked) {
+    Native& n = native();
+    n.items.at(static_cast<std::size_t>(index)).checked = checked;
+    const QuietChange quiet(n);
+    if (CheckBoxes()) ListView_SetCheckState(n.window, index, checked);
+}
+
+int ListView::Selected() const {
+    return static_cast<int>(SendMessageA(native().window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void ListView::Select(int index) {
+    if (index < kNoItem || index >= Count()) return;
+    const int old = Selected();
+    if (old == index) return;
+    const HWND window = native().window;
+    // One change after the other, as a click does it: the item left first.
+    if (old != kNoItem) ListView_SetItemState(window, old, 0, LVIS_SELECTED);
+    if (index == kNoItem) return;
+    ListView_SetItemState(window, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(window, index, FALSE);
+}
+
+// ---------------------------------------------------------------- image box
+
+void ImageBox::SetPicture(const ArgbImage& picture) {
+    native().picture = picture;
+    native().hasPicture = true;
+    InvalidateRect(native().window, nullptr, FALSE);
+}
+
+void ImageBox::ClearPicture() {
+    native().picture = {};
+    native().hasPicture = false;
+    InvalidateRect(native().window, nullptr, FALSE);
+}
+
+bool ImageBox::HasPicture() const { return native().hasPicture; }
+
+ArgbImage ImageBox::ShownPixels() const {
+    if (!native().hasPicture) return {};
+    return Centred(native().picture, Extent());
+}
+
+}  // namespace platform

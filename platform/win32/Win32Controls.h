@@ -1,0 +1,21 @@
+// What a form's window procedure needs of the controls on it: the controls
+// are child windows of the form, so their notifications (WM_COMMAND,
+// WM_NOTIFY, WM_DRAWITEM) arrive at the form and are handed back here to the
+// control that sent them. Only platform/win32 includes this file.
+#pragma once
+#include "platform/win32/Win32Handles.h"
+
+namespace platform::win32 {
+
+// Raises the event of the control that sent `msg` to its form. False when the
+// sender is not one of our controls or the control has no use for the
+// notification: the form's own message table gets it then.
+bool RouteToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// The keyboard of a dialog for a key meant for one of our controls: Tab
+// between controls, Enter for the default button, Escape as cancel. True when
+// the message was handled so and must not be dispatched; every message loop
+// asks this first.
+bool HandleDialogKey(MSG& message);
+
+}  // namespace platform::win32

@@ -1,0 +1,60 @@
+// The file system on Win32: attributes for whether a folder or a file is
+// there, FindFirstFileA/FindNextFileA for a folder's entries in the order the
+// file system keeps them (the system matches the pattern, short names
+// included), and our own PNG decoder on a file read through the program path
+// as it is.
+#include "platform/Files.h"
+#include "platform/win32/Win32Handles.h"
+
+namespace platform {
+namespace {
+
+// FindClose for a search handle.
+class FileSearch {
+public:
+    FileSearch(const std::string& pattern, WIN32_FIND_DATAA& first)
+        : handle_(FindFirstFileA(pattern.c_str(), &first)) {}
+    ~FileSearch() {
+        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    }
+    FileSearch(const FileSearch&) = delete;
+    FileSearch& operator=(const FileSearch&) = delete;
+    bool Found() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Next(WIN32_FIND_DATAA& entry) { return FindNextFileA(handle_, &entry) != FALSE; }
+
+private:
+    HANDLE handle_;
+};
+
+bool Attributes(const std::string& path, DWORD& attributes) {
+    if (path.empty()) return false;
+    attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool DirectoryExists(const std::string& path) {
+    DWORD attributes = 0;
+    return Attributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExists(const std::string& path) {
+    DWORD attributes = 0;
+    return Attributes(path, attributes) && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAA entry{};
+    FileSearch search(folder + pattern, entry);
+    if (!search.Found()) return entries;
+    do {
+        entries.push_back({entry.cFileName, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (search.Next(entry));
+    return entries;
+}
+
+bool ReadPngImage(const std::string& path, ArgbImage& out) { return DecodePngFile(path, out); }
+
+}  // namespace platform

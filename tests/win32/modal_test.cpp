@@ -1,0 +1,109 @@
+// Modal showings on the real window manager: the dialog's own loop runs until
+// EndModal or the close button ends it, the program's other windows take no
+// input meanwhile, and everything is as before once it returns.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "tests/win32/Win32TestSupport.h"
+
+namespace {
+
+using platform::FormStyle;
+
+// Runs `during` from inside the modal loop: it is posted before the loop
+// starts and only a running loop dispatches it.
+constexpr std::uint32_t kDuringMessage = 0x8041;
+
+class Dialog : public platform::Form {
+public:
+    Dialog() : platform::Form({FormStyle::Dialog, "About Nuxo Cursor", {352, 180}}) {}
+    HWND hwnd() const { return reinterpret_cast<HWND>(Handle()); }
+    std::function<void()> during;
+
+protected:
+    void WndProc(platform::Message& m) override {
+        if (m.msg == kDuringMessage && during) {
+            during();
+            return;
+        }
+        DefaultHandler(m);
+    }
+};
+
+struct ModalTest : testing::Test {
+    ModalTest() { mainWindow.Show(); }
+    platform::Form mainWindow{{FormStyle::Dialog, "MainF", {444, 438}}};
+    Dialog dialog;
+    platform::Button ok{{&dialog, 138, 144, 75, 25, "OK", platform::option::kDefaultButton}};
+};
+
+TEST_F(ModalTest, EndModalEndsTheLoopWithItsResultAndTheOtherWindowsTakeInputAgain) {
+    bool othersDisabled = false, dialogShown = false;
+    ok.OnClick = [&] { dialog.EndModal(1); };
+    dialog.during = [&] {
+        othersDisabled = !IsWindowEnabled(reinterpret_cast<HWND>(mainWindow.Handle()));
+        dialogShown = dialog.Visible() && IsWindowEnabled(dialog.hwnd());
+        ok.Click();
+    };
+    PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
+
+    EXPECT_EQ(dialog.ShowModal(), 1);
+    EXPECT_TRUE(othersDisabled);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_TRUE(IsWindowEnabled(reinterpret_cast<HWND>(mainWindow.Handle())));
+}
+
+TEST_F(ModalTest, TheCloseButtonCancelsAndKeepsTheDialog) {
+    PostMessageA(dialog.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), 2);
+    EXPECT_TRUE(IsWindow(dialog.hwnd()));
+    EXPECT_FALSE(dialog.Visible());
+
+    // A second showing runs again, and ends with the new result.
+    ok.OnClick = [&] { dialog.EndModal(1); };
+    PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
+    dialog.during = [&] { ok.Click(); };
+    EXPECT_EQ(dialog.ShowModal(), 1);
+}
+
+TEST_F(ModalTest, TheProgramEndingEndsTheLoopAndTheOuterLoopStillHearsOfIt) {
+    PostQuitMessage(7);
+    EXPECT_EQ(dialog.ShowModal(), 2);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 7u);
+}
+
+TEST_F(ModalTest, EnterInAControlPressesTheDefaultButton) {
+    platform::Edit edit{{&dialog, 8, 8, 100, 21, "typed"}};
+    platform::Button other{{&dialog, 8, 40, 75, 25, "Other"}};
+    ok.OnClick = [&] { dialog.EndModal(1); };
+    other.OnClick = [&] { dialog.EndModal(3); };
+    int step = 0;
+    dialog.during = [&] {
+        if (step++ == 0) {
+            const HWND editWindow = FindWindowExA(dialog.hwnd(), nullptr, "Edit", nullptr);
+            SetFocus(editWindow);
+            PostMessageA(editWindow, WM_KEYDOWN, VK_RETURN, 1);
+            // Comes after the key: ends a loop the key failed to end.
+            PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
+        } else {
+            dialog.EndModal(99);
+        }
+    };
+    PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), 1);
+    EXPECT_EQ(edit.Text(), "typed");
+}
+
+TEST_F(ModalTest, EndModalOutsideAModalShowingOnlyHides) {
+    dialog.Show();
+    dialog.EndModal(1);
+    EXPECT_FALSE(dialog.Visible());
+}
+
+}  // namespace
