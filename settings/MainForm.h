@@ -1,41 +1,148 @@
 // Unit MainForm: the settings window, the program's main window. It opens the
-// two INI files, lists the offered categories, shows the chosen category's
-// images and parameters, copies its values into the program-wide state, and
-// is shown and hidden from the tray. Closing it for real ends the program.
+// two INI files and owns them and the list of selected images for the whole
+// run; it lists the offered categories, shows the chosen category's images
+// with a preview and its parameters, copies what it shows into the
+// program-wide state and stores it for that category on Apply or OK, and
+// saves the general options and the autostart entry when it is destroyed.
+// It is hidden to the tray and shown from it; closing it for real ends the
+// program.
+//
+// Between showings nothing is cached: a category is read from the INI files
+// each time it is shown, and what the user changes lives only in the controls
+// until it is applied.
 #pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/Form.h"
 #include "storage/IniFile.h"
+#include "storage/UserConfig.h"
 
 namespace settings {
 
+// The number an edit's text stands for: leading white space, an optional sign,
+// then the decimal digits up to the first other character. No digits read as
+// 0; values beyond 32 bits stop at the nearest 32-bit value.
+std::int32_t EditNumber(std::string_view text);
+
+// `value` brought into [min, max]; min when max lies below min.
+std::int32_t ClampToRange(std::int32_t value, std::int32_t min, std::int32_t max);
+
+// The name an image file is listed and stored under: the file name without
+// its last four characters (the ".png").
+std::string ImageNameOf(const std::string& fileName);
+
 class TMainF : public platform::Form {
 public:
+    static constexpr int kRows = storage::kParameterCount;
+    using Item = int;  // an index into a list view, platform::kNoItem for none
+
     TMainF();
     ~TMainF() override;
 
     void FormCreate() override;
     void FormDestroy() override;
 
-    const std::string& ActiveCategoryName() const { return ActiveCategoryName_; }
+    // --- event handlers
+    void ListView_CategorySelectItem(Item item, bool selected);
+    void ListView_ItemSelectItem(Item item, bool selected);
+    void CheckBox_SelectAllMouseUp(platform::MouseButton button);
+    void CheckBox_CustomClick();
+    void Button_ApplyClick();
+    void Button_OKClick();
+    void Button_CancelClick();
+    // A key the window sees before its controls; Escape hides the window.
+    void FormShortCut(std::uint32_t charCode);
+
+    // --- operations
+    void LoadStartupOptions();
+    void SaveStartupOptions();
+    void LoadCategoryList();
+    void ShowCategory(Item item);
+    void ShowCategoryHeader(Item item);
+    void LoadImageList(Item item);
+    void ShowPreview(Item item);
+    void LoadParameterPanel(Item item);
+    void CollectSettings();
+    void SaveCategorySettings(Item item);
+    // The first item of the category list captioned exactly `name`.
+    Item FindCategory(const std::string& name) const;
+
+    // The window goes to the tray and comes back from it only through these
+    // two; the tray icon will call them too.
+    void HideToTray();
+    void RestoreFromTray();
+
+    // --- state shared with the tray
+    Item ShownCategoryItem = platform::kNoItem;  // the category the controls show
+    std::string ActiveCategoryName;              // chosen at start-up or applied last
+    bool ExitRequested = false;                  // closing ends the program
+
+    // --- controls, in the order of the window's layout
+    platform::Label Label1;
+    platform::ListView ListView_Category;
+    platform::GroupBox GroupBox;
+    platform::Label Label3;
+    platform::ListView ListView_Item;
+    platform::Label Label4;
+    platform::Bevel Bevel2;
+    platform::ImageBox Image_Preview;
+    platform::CheckBox CheckBox_SelectAll;
+    platform::CheckBox CheckBox_RandomImage;
+    platform::GroupBox GroupBox_Category;
+    platform::CheckBox CheckBox_Run;
+    platform::CheckBox CheckBox_Tray;
+    platform::Button Button_OK;
+    platform::Button Button_Cancel;
+    platform::Button Button_Apply;
+    platform::Label Label2;
+    platform::Bevel Bevel1;
+    platform::Label Label_Instruction;
+    // The parameter panel inside GroupBox_Category: nine rows, element 0 being
+    // Label_Para1, Edit_Para1 and so on, then the custom text and the hidden
+    // colour choice.
+    std::array<std::unique_ptr<platform::Label>, kRows> Label_Para;
+    std::array<std::unique_ptr<platform::Edit>, kRows> Edit_Para;
+    std::array<std::unique_ptr<platform::UpDown>, kRows> UpDown_Para;
+    std::array<std::unique_ptr<platform::Label>, kRows> Label_Ins;
+    platform::CheckBox CheckBox_Custom;
+    platform::Edit Edit_ParaCustom;
+    platform::Label Label5;
+    platform::RadioButton RadioButton_Random;
+    platform::RadioButton RadioButton_Original;
+
+    // The rows as every operation addresses them, filled by FormCreate.
+    std::array<platform::Label*, kRows> ParaLabels{};
+    std::array<platform::Label*, kRows> InsLabels{};
+    std::array<platform::Edit*, kRows> ParaEdits{};
+    std::array<platform::UpDown*, kRows> ParaUpDowns{};
 
 protected:
     void WndProc(platform::Message& m) override;
 
 private:
-    void WMShowSettings(platform::Message& m);
-    void LoadCategoryList();
-    void CollectSettings();
+    void CreateParameterRows();
+    void ConnectEvents();
+    void FillRowArrays();
+    void ShowRow(int row, bool shown);
+    void OpenSharedObjects();
+    void ReleaseSharedObjects();
+    std::string CategoryName(Item item) const { return ListView_Category.ItemCaption(item); }
+
+    // An event handler as the controls call it: an exception that escapes it
+    // is shown in the standard error box, and the window carries on.
+    template <typename... Args>
+    std::function<void(Args...)> Handler(void (TMainF::*method)(Args...));
 
     std::unique_ptr<storage::IniFile> Category_;
     std::unique_ptr<storage::IniFile> Config_;
     std::unique_ptr<std::vector<std::string>> SelectCursor_;
-    std::vector<std::string> Categories_;
-    std::string SelectedCategory_;
-    std::string ActiveCategoryName_;
 };
 
 }  // namespace settings

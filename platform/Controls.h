@@ -1,0 +1,245 @@
+// The controls of the settings window, each created from a small description:
+// its parent (a form, or a group box on it), its place and size within that
+// parent, its caption and its options. A control belongs to the object that
+// holds it and disappears with it; it raises its events synchronously, on the
+// UI thread, through the std::function members a form sets.
+//
+// Setting a value from the program (SetChecked, SetText, Select aside) raises
+// no event. The members under "what a user does" stand for real input: they
+// raise the events a user's action raises, in the same order, and do nothing
+// while the control is hidden or disabled. Tests drive the controls through
+// them; the program itself never calls them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/PngDecoder.h"
+#include "platform/Types.h"
+
+namespace platform {
+
+class Form;
+class GroupBox;
+
+// Where a control lives: directly on a form, or inside one of its group boxes.
+struct ControlParent {
+    ControlParent(Form* f) : form(f) {}
+    ControlParent(GroupBox* g) : box(g) {}
+    Form* form = nullptr;
+    GroupBox* box = nullptr;
+};
+
+// Options of a control's description; each applies to the kinds it names.
+namespace option {
+inline constexpr std::uint32_t kHidden = 1u << 0;         // any: created invisible
+inline constexpr std::uint32_t kDisabled = 1u << 1;       // any: created greyed
+inline constexpr std::uint32_t kDefaultButton = 1u << 2;  // button: Enter presses it
+inline constexpr std::uint32_t kChecked = 1u << 3;        // check box, option button: starts checked
+inline constexpr std::uint32_t kCheckBoxes = 1u << 4;     // list view: a check box per item
+inline constexpr std::uint32_t kSortByCaption = 1u << 5;  // list view: kept in CompareCaptions order
+inline constexpr std::uint32_t kWordWrap = 1u << 6;       // label: fixed size, wrapped at its width
+}  // namespace option
+
+// Every list view of the program is in report style with one column and no
+// column header, selects whole rows, one row at a time, does not let the user
+// edit captions, keeps its selection visible without focus and is not a tab
+// stop; only the options above vary.
+struct ControlSpec {
+    ControlParent parent;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;   // a label of width and height 0 takes the size
+    std::int32_t height = 0;  // of its caption
+    std::string caption;
+    std::uint32_t options = 0;
+    std::int32_t columnWidth = 0;  // list view: width of its one column
+    std::int32_t group = 0;        // option button: buttons of one parent and group exclude each other
+};
+
+enum class ControlKind { Label, GroupBox, Bevel, Button, CheckBox, RadioButton, Edit, UpDown, ListView, ImageBox };
+
+enum class MouseButton { Left, Right, Middle };
+
+// Index of a list item; kNoItem stands for none.
+inline constexpr int kNoItem = -1;
+
+// The order of a sorted list view: negative when `a` comes before `b`, 0 when
+// equal, positive after. Case-sensitive; the collation is the system's.
+int CompareCaptions(const std::string& a, const std::string& b);
+
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Point Origin() const;  // left, top within the parent
+    Size Extent() const;     // width, height
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    // A label's, group box's or button's caption.
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+
+    struct Native;
+    Native& native() { return *native_; }
+    const Native& native() const { return *native_; }
+
+protected:
+    Control(ControlKind kind, const ControlSpec& spec);
+
+private:
+    std::unique_ptr<Native> native_;
+};
+
+class Label : public Control {
+public:
+    explicit Label(const ControlSpec& spec) : Control(ControlKind::Label, spec) {}
+};
+
+class GroupBox : public Control {
+public:
+    explicit GroupBox(const ControlSpec& spec) : Control(ControlKind::GroupBox, spec) {}
+};
+
+// A sunken frame drawn around other controls.
+class Bevel : public Control {
+public:
+    explicit Bevel(const ControlSpec& spec) : Control(ControlKind::Bevel, spec) {}
+};
+
+class Button : public Control {
+public:
+    explicit Button(const ControlSpec& spec) : Control(ControlKind::Button, spec) {}
+
+    bool IsDefault() const;
+
+    std::function<void()> OnClick;
+
+    // What a user does: presses the button (a click, or Enter on the default
+    // button). Raises OnClick.
+    void Click();
+};
+
+class CheckBox : public Control {
+public:
+    explicit CheckBox(const ControlSpec& spec) : Control(ControlKind::CheckBox, spec) {}
+
+    bool Checked() const;
+    void SetChecked(bool checked);
+
+    std::function<void()> OnClick;
+    std::function<void(MouseButton)> OnMouseUp;
+
+    // What a user does. A left click: the box changes state, then OnClick,
+    // then OnMouseUp(Left).
+    void Click();
+    // The space bar: the box changes state, then OnClick; no mouse event.
+    void PressSpace();
+    // A button pressed on the box and released without clicking it (the right
+    // or middle button, or the left one released off the box): OnMouseUp only.
+    void ReleaseMouse(MouseButton button);
+};
+
+// Option buttons of one parent and one group: checking one unchecks the rest.
+class RadioButton : public Control {
+public:
+    explicit RadioButton(const ControlSpec& spec);
+    ~RadioButton() override;
+
+    bool Checked() const;
+    // Checking unchecks the other buttons of the group; unchecking touches
+    // only this one.
+    void SetChecked(bool checked);
+};
+
+// A single-line edit.
+class Edit : public Control {
+public:
+    explicit Edit(const ControlSpec& spec) : Control(ControlKind::Edit, spec) {}
+
+    std::string Text() const;
+    // Also what a user's typing amounts to: the edit accepts any text.
+    void SetText(const std::string& text);
+};
+
+// Up and down arrows attached to an edit, over a signed 16-bit range.
+class UpDown : public Control {
+public:
+    UpDown(const ControlSpec& spec, Edit& buddy);
+
+    std::int16_t Min() const;
+    std::int16_t Max() const;
+    std::int16_t Position() const;
+    // Values beyond 16 bits are brought to the nearest 16-bit value.
+    void SetMin(std::int32_t value);
+    void SetMax(std::int32_t value);
+    // Kept between Min and Max (either way round); also written into the edit.
+    void SetPosition(std::int32_t value);
+
+    // What a user does: an arrow (or the Up or Down key in the edit). The step
+    // starts from the edit's text when that is a plain whole number within the
+    // range, else from Position; it moves by 1 and stops at the ends. The new
+    // position goes into the edit as plain decimal digits.
+    void ClickUp();
+    void ClickDown();
+
+private:
+    Edit& buddy_;
+};
+
+// A report-style list of items, each with a caption, a checked state and a
+// hidden data string. The checked state is kept also while the list shows no
+// check boxes.
+class ListView : public Control {
+public:
+    explicit ListView(const ControlSpec& spec) : Control(ControlKind::ListView, spec) {}
+
+    bool CheckBoxes() const;
+    void SetCheckBoxes(bool shown);
+
+    int Count() const;
+    // Appends an item, or in a sorted list places it after every item whose
+    // caption does not come after it (equal captions keep the order in which
+    // they were added). Returns the item's index.
+    int AddItem(const std::string& caption, bool checked, const std::string& data);
+    // Removes every item and the selection, raising no event.
+    void Clear();
+
+    std::string ItemCaption(int index) const;
+    std::string ItemData(int index) const;
+    bool ItemChecked(int index) const;
+    void SetItemChecked(int index, bool checked);
+
+    int Selected() const;  // kNoItem when nothing is selected
+    // Selects the item (kNoItem: none) as a user's click does: when the
+    // selection changes, OnSelectItem(old, false) for the item left, then
+    // OnSelectItem(index, true) for the new one. Selecting the selected item
+    // again raises nothing.
+    void Select(int index);
+
+    std::function<void(int index, bool selected)> OnSelectItem;
+};
+
+// Shows a picture centred and unscaled; a larger picture shows its middle.
+class ImageBox : public Control {
+public:
+    explicit ImageBox(const ControlSpec& spec) : Control(ControlKind::ImageBox, spec) {}
+
+    void SetPicture(const ArgbImage& picture);
+    void ClearPicture();
+    bool HasPicture() const;
+
+    // What the box shows, at the box's size: the picture placed at
+    // ((box - picture) / 2) in each direction, truncated toward zero; pixels
+    // the picture does not cover are 0 (transparent). Empty without a picture.
+    ArgbImage ShownPixels() const;
+};
+
+}  // namespace platform

@@ -1,0 +1,308 @@
+// The controls on the simulated desktop: plain objects that keep what the
+// system control would show (caption, state, items, position, picture) and
+// raise their events in the order the real controls do. Tests read them
+// through the platform interface and drive them through its "what a user
+// does" members.
+//
+// The sorted list's collation (CompareCaptions), a stand-in for the user's
+// locale: captions are compared first without regard to case, letter by
+// letter, with every other byte by its value (so digits and most punctuation
+// come before letters, '_' too); only when that finds them equal does case
+// decide, at the first place where they differ: the lowercase letter comes
+// first. Captions that differ in anything compare unequal, so "sparkle" comes
+// before "Sparkle", both before "sparkles", and the order never depends on the
+// order of adding.
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+#include "platform/Controls.h"
+
+namespace platform {
+
+struct Control::Native {
+    struct Item {
+        std::string caption;
+        bool checked = false;
+        std::string data;
+    };
+
+    ControlKind kind = ControlKind::Label;
+    ControlParent parent;
+    Point position;
+    Size extent;
+    std::string caption;  // an edit's text too
+    std::uint32_t options = 0;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+    std::int32_t group = 0;
+    // list view
+    std::vector<Item> items;
+    int selected = kNoItem;
+    bool checkBoxes = false;
+    // up-down
+    std::int16_t min = 0;
+    std::int16_t max = 100;  // the system control's own default range
+    std::int16_t position16 = 0;
+    // image box
+    bool hasPicture = false;
+    ArgbImage picture;
+
+    explicit Native(const ControlSpec& spec) : parent(spec.parent) {}
+    bool TakesInput() const { return visible && enabled; }
+};
+
+namespace {
+
+std::string::size_type FirstDifference(const std::string& a, const std::string& b) {
+    const auto n = std::min(a.size(), b.size());
+    for (std::string::size_type i = 0; i < n; ++i)
+        if (a[i] != b[i]) return i;
+    return n;
+}
+
+// ASCII only, whatever the C library's locale: the order must not move.
+int Folded(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+}
+
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+std::int16_t To16(std::int32_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                              std::numeric_limits<std::int16_t>::max()));
+}
+
+// A plain whole number, as the up-down reads its edit: an optional '-', then
+// digits and nothing else.
+bool PlainNumber(const std::string& text, std::int32_t& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last && !text.empty();
+}
+
+}  // namespace
+
+int CompareCaptions(const std::string& a, const std::string& b) {
+    const auto n = std::min(a.size(), b.size());
+    for (std::string::size_type i = 0; i < n; ++i)
+        if (Folded(a[i]) != Folded(b[i])) return Sign(Folded(a[i]) - Folded(b[i]));
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    const auto at = FirstDifference(a, b);
+    if (at == a.size()) return 0;
+    // Same letters, different case here: lowercase first.
+    return IsLower(a[at]) ? -1 : 1;
+}
+
+// ---------------------------------------------------------------- control
+
+Control::Control(ControlKind kind, const ControlSpec& spec) : native_(std::make_unique<Native>(spec)) {
+    Native& n = *native_;
+    n.kind = kind;
+    n.position = {spec.left, spec.top};
+    n.extent = {spec.width, spec.height};
+    n.caption = spec.caption;
+    n.options = spec.options;
+    n.visible = !(spec.options & option::kHidden);
+    n.enabled = !(spec.options & option::kDisabled);
+    n.checked = (spec.options & option::kChecked) != 0;
+    n.checkBoxes = (spec.options & option::kCheckBoxes) != 0;
+    n.group = spec.group;
+}
+
+Control::~Control() = default;
+
+Point Control::Origin() const { return native_->position; }
+Size Control::Extent() const { return native_->extent; }
+bool Control::Visible() const { return native_->visible; }
+void Control::SetVisible(bool visible) { native_->visible = visible; }
+bool Control::Enabled() const { return native_->enabled; }
+void Control::SetEnabled(bool enabled) { native_->enabled = enabled; }
+std::string Control::Caption() const { return native_->caption; }
+void Control::SetCaption(const std::string& caption) { native_->caption = caption; }
+
+// ---------------------------------------------------------------- button
+
+bool Button::IsDefault() const { return (native().options & option::kDefaultButton) != 0; }
+
+void Button::Click() {
+    if (!native().TakesInput()) return;
+    if (OnClick) OnClick();
+}
+
+// ---------------------------------------------------------------- check box
+
+bool CheckBox::Checked() const { return native().checked; }
+void CheckBox::SetChecked(bool checked) { native().checked = checked; }
+
+void CheckBox::PressSpace() {
+    if (!native().TakesInput()) return;
+    native().checked = !native().checked;
+    if (OnClick) OnClick();
+}
+
+void CheckBox::Click() {
+    if (!native().TakesInput()) return;
+    PressSpace();
+    if (OnMouseUp) OnMouseUp(MouseButton::Left);
+}
+
+void CheckBox::ReleaseMouse(MouseButton button) {
+    if (!native().TakesInput()) return;
+    if (OnMouseUp) OnMouseUp(button);
+}
+
+// ---------------------------------------------------------------- option button
+
+namespace {
+// The live option buttons, so that checking one can uncheck its group.
+std::vector<RadioButton*>& RadioButtons() {
+    static std::vector<RadioButton*> buttons;
+    return buttons;
+}
+}  // namespace
+
+RadioButton::RadioButton(const ControlSpec& spec) : Control(ControlKind::RadioButton, spec) {
+    RadioButtons().push_back(this);
+}
+
+RadioButton::~RadioButton() { std::erase(RadioButtons(), this); }
+
+bool RadioButton::Checked() const { return native().checked; }
+
+void RadioButton::SetChecked(bool checked) {
+    native().checked = checked;
+    if (!checked) return;
+    for (RadioButton* other : RadioButtons()) {
+        if (other == this) continue;
+        const Native& o = other->native();
+        if (o.group == native().group && o.parent.form == native().parent.form && o.parent.box == native().parent.box)
+            other->native().checked = false;
+    }
+}
+
+// ---------------------------------------------------------------- edit and up-down
+
+std::string Edit::Text() const { return native().caption; }
+void Edit::SetText(const std::string& text) { native().caption = text; }
+
+UpDown::UpDown(const ControlSpec& spec, Edit& buddy) : Control(ControlKind::UpDown, spec), buddy_(buddy) {}
+
+std::int16_t UpDown::Min() const { return native().min; }
+std::int16_t UpDown::Max() const { return native().max; }
+std::int16_t UpDown::Position() const { return native().position16; }
+void UpDown::SetMin(std::int32_t value) { native().min = To16(value); }
+void UpDown::SetMax(std::int32_t value) { native().max = To16(value); }
+
+void UpDown::SetPosition(std::int32_t value) {
+    const std::int32_t low = std::min(native().min, native().max);
+    const std::int32_t high = std::max(native().min, native().max);
+    native().position16 = To16(std::clamp(value, low, high));
+    buddy_.SetText(std::to_string(native().position16));
+}
+
+namespace {
+void Step(UpDown& upDown, const Edit& buddy, std::int32_t delta) {
+    const std::int32_t low = std::min(upDown.Min(), upDown.Max());
+    const std::int32_t high = std::max(upDown.Min(), upDown.Max());
+    std::int32_t start = upDown.Position();
+    std::int32_t typed = 0;
+    if (PlainNumber(buddy.Text(), typed) && typed >= low && typed <= high) start = typed;
+    upDown.SetPosition(start + delta);
+}
+}  // namespace
+
+void UpDown::ClickUp() {
+    if (native().TakesInput()) Step(*this, buddy_, 1);
+}
+
+void UpDown::ClickDown() {
+    if (native().TakesInput()) Step(*this, buddy_, -1);
+}
+
+// ---------------------------------------------------------------- list view
+
+bool ListView::CheckBoxes() const { return native().checkBoxes; }
+void ListView::SetCheckBoxes(bool shown) { native().checkBoxes = shown; }
+int ListView::Count() const { return static_cast<int>(native().items.size()); }
+
+int ListView::AddItem(const std::string& caption, bool checked, const std::string& data) {
+    auto& items = native().items;
+    auto at = items.end();
+    if (native().options & option::kSortByCaption)
+        at = std::find_if(items.begin(), items.end(),
+                          [&](const Native::Item& item) { return CompareCaptions(item.caption, caption) > 0; });
+    const int index = static_cast<int>(at - items.begin());
+    items.insert(at, {caption, checked, data});
+    if (native().selected != kNoItem && native().selected >= index) ++native().selected;
+    return index;
+}
+
+void ListView::Clear() {
+    native().items.clear();
+    native().selected = kNoItem;
+}
+
+std::string ListView::ItemCaption(int index) const { return native().items.at(static_cast<std::size_t>(index)).caption; }
+std::string ListView::ItemData(int index) const { return native().items.at(static_cast<std::size_t>(index)).data; }
+bool ListView::ItemChecked(int index) const { return native().items.at(static_cast<std::size_t>(index)).checked; }
+
+void ListView::SetItemChecked(int index, bool checked) {
+    native().items.at(static_cast<std::size_t>(index)).checked = checked;
+}
+
+int ListView::Selected() const { return native().selected; }
+
+void ListView::Select(int index) {
+    if (index < kNoItem || index >= Count()) return;
+    const int old = native().selected;
+    if (old == index) return;
+    native().selected = index;
+    if (old != kNoItem && OnSelectItem) OnSelectItem(old, false);
+    if (index != kNoItem && OnSelectItem) OnSelectItem(index, true);
+}
+
+// ---------------------------------------------------------------- image box
+
+void ImageBox::SetPicture(const ArgbImage& picture) {
+    native().picture = picture;
+    native().hasPicture = true;
+}
+
+void ImageBox::ClearPicture() {
+    native().picture = {};
+    native().hasPicture = false;
+}
+
+bool ImageBox::HasPicture() const { return native().hasPicture; }
+
+ArgbImage ImageBox::ShownPixels() const {
+    ArgbImage shown;
+    if (!native().hasPicture) return shown;
+    const ArgbImage& picture = native().picture;
+    const std::int32_t width = std::max(0, Extent().width), height = std::max(0, Extent().height);
+    shown.width = static_cast<std::uint32_t>(width);
+    shown.height = static_cast<std::uint32_t>(height);
+    shown.pixels.assign(shown.width * shown.height, 0);
+    const std::int32_t left = (width - static_cast<std::int32_t>(picture.width)) / 2;
+    const std::int32_t top = (height - static_cast<std::int32_t>(picture.height)) / 2;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t py = y - top;
+        if (py < 0 || py >= static_cast<std::int32_t>(picture.height)) continue;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::int32_t px = x - left;
+            if (px < 0 || px >= static_cast<std::int32_t>(picture.width)) continue;
+            shown.pixels[static_cast<std::size_t>(y) * width + x] =
+                picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+        }
+    }
+    return shown;
+}
+
+}  // namespace platform
