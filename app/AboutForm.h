@@ -1,6 +1,8 @@
-// Unit AboutForm: the About box, a small fixed dialog with the product title,
-// the version text and a link to the publisher's web page.
+// Unit AboutForm: the About box, a small fixed dialog with the product title
+// and version, the publisher's notice, and a link to the publisher's web
+// page. Created hidden at start-up, shown modally from the tray menu.
 #pragma once
+#include "platform/Controls.h"
 #include "platform/Form.h"
 
 namespace app {
@@ -8,6 +10,17 @@ namespace app {
 class TAboutF : public platform::Form {
 public:
     TAboutF();
+
+    // Shows the box modally; each showing rebuilds the version line.
+    int Execute();
+
+    void FormShow();
+    void Label_WebClick();
+
+    platform::Label Label_Version;
+    platform::Label Label_Notice;
+    platform::Label Label_Web;
+    platform::Button Button;
 };
 
 }  // namespace app

@@ -40,6 +40,7 @@ inline constexpr std::uint32_t kChecked = 1u << 3;        // check box, option b
 inline constexpr std::uint32_t kCheckBoxes = 1u << 4;     // list view: a check box per item
 inline constexpr std::uint32_t kSortByCaption = 1u << 5;  // list view: kept in CompareCaptions order
 inline constexpr std::uint32_t kWordWrap = 1u << 6;       // label: fixed size, wrapped at its width
+inline constexpr std::uint32_t kLink = 1u << 7;           // label: blue, underlined, hand pointer, clickable
 }  // namespace option
 
 // Every list view of the program is in report style with one column and no
@@ -101,6 +102,12 @@ private:
 class Label : public Control {
 public:
     explicit Label(const ControlSpec& spec) : Control(ControlKind::Label, spec) {}
+
+    // Raised by a click on a label made with option::kLink.
+    std::function<void()> OnClick;
+
+    // What a user does: clicks the label.
+    void Click();
 };
 
 class GroupBox : public Control {

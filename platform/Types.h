@@ -33,6 +33,9 @@ struct Message {
 namespace msg {
 inline constexpr std::uint32_t kClose = 0x0010;
 inline constexpr std::uint32_t kQueryEndSession = 0x0011;
+inline constexpr std::uint32_t kCommand = 0x0111;
+// A dialog's cancel command (Escape), the low word of a command's wParam.
+inline constexpr std::uintptr_t kCancelCommandId = 2;
 inline constexpr std::uint32_t kTimer = 0x0113;
 inline constexpr std::uint32_t kHotKey = 0x0312;
 }  // namespace msg

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "storage/Autostart.h"
 #include "storage/Catalogue.h"
+#include "settings/TrayImages.h"
 
 namespace settings {
 
@@ -126,6 +127,8 @@ std::function<void(Args...)> TMainF::Handler(void (TMainF::*method)(Args...)) {
     };
 }
 
+void TMainF::ApplyReportingErrors() { Handler(&TMainF::Button_ApplyClick)(); }
+
 void TMainF::ConnectEvents() {
     ListView_Category.OnSelectItem = Handler(&TMainF::ListView_CategorySelectItem);
     ListView_Item.OnSelectItem = Handler(&TMainF::ListView_ItemSelectItem);
@@ -134,16 +137,34 @@ void TMainF::ConnectEvents() {
     Button_OK.OnClick = Handler(&TMainF::Button_OKClick);
     Button_Cancel.OnClick = Handler(&TMainF::Button_CancelClick);
     Button_Apply.OnClick = Handler(&TMainF::Button_ApplyClick);
+    CheckBox_Tray.OnMouseUp = Handler(&TMainF::CheckBox_TrayMouseUp);
+    // The tray icon as the form sets it up: shown, image 0, the title as hint.
+    ActiveCategoryName.clear();
+    TrayIcon.SetImages(DrawTrayImages());
+    TrayIcon.SetIconIndex(kIconEffectsOn);
+    TrayIcon.SetHint(app::kApplicationTitle);
+    TrayIcon.OnMinimize = Handler(&TMainF::TrayIconMinimize);
+    TrayIcon.OnRestore = Handler(&TMainF::TrayIconRestore);
+    TrayIcon.SetVisible(true);
 }
 
 void TMainF::WndProc(platform::Message& m) {
     switch (m.msg) {
         case app::WM_SHOW_SETTINGS: RestoreFromTray(); return;
         case platform::msg::kClose:
-            // The close button only hides the window, unless the program is ending.
-            HideToTray();
-            if (ExitRequested) DefaultHandler(m);
+            // The close button only hides the window, unless the program is
+            // ending; the window itself is destroyed by its owner afterwards.
+            if (FormCloseQuery()) platform::QuitMessageLoop();
             return;
+        case platform::msg::kHotKey: WMHotKey(m); return;
+        case platform::msg::kCommand:
+            if ((m.wParam & 0xFFFF) == platform::msg::kCancelCommandId) {
+                FormShortCut(kEscapeKey);
+                return;
+            }
+            DefaultHandler(m);
+            return;
+        case platform::msg::kQueryEndSession: WMQueryEndSession(m); return;
         default: DefaultHandler(m);
     }
 }
@@ -157,21 +178,30 @@ void TMainF::FormCreate() {
     ExitRequested = false;
     SelectCursor_ = std::make_unique<std::vector<std::string>>();
     app::g_sl_SelectCursor = SelectCursor_.get();
+    MarkedCategoryItem = -1;
     LoadCategoryList();
-    // The tray menu is built from the filled category list here, and the
-    // hotkeys registered, once the tray exists.
+    BuildTrayMenu();
+    RegisterHotkeys();
     CollectSettings();
+    if (!CheckBox_Tray.Checked()) TrayIcon.SetVisible(false);
+    TrayIcon.SetHint(kHintEnabled);
 }
 
 void TMainF::FormDestroy() {
     try {
         if (Config_) SaveStartupOptions();
-    } catch (...) {
-        // The shared objects go whatever happened; the error is still reported.
+    } catch (const storage::IniWriteError&) {
+        // The hotkeys and the shared objects go whatever happened; the error
+        // is still reported, except at the end of the session, which no box
+        // may hold up.
+        UnregisterHotkeys();
+        TrayMenu.reset();
         ReleaseSharedObjects();
-        throw;
+        if (!SessionEnding_) throw;
+        return;
     }
-    // The hotkeys and the tray menu are released here, once they exist.
+    UnregisterHotkeys();
+    TrayMenu.reset();
     ReleaseSharedObjects();
 }
 
@@ -216,17 +246,6 @@ void TMainF::SaveStartupOptions() {
 }
 
 // ---------------------------------------------------------------- tray hooks
-
-void TMainF::HideToTray() {
-    // The next showing reloads the category, dropping what was not applied.
-    ShownCategoryItem = kNoItem;
-    Hide();
-}
-
-void TMainF::RestoreFromTray() {
-    Show();
-    ShowCategory(ListView_Category.Selected());
-}
 
 void TMainF::FormShortCut(std::uint32_t charCode) {
     if (charCode == kEscapeKey) HideToTray();

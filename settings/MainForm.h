@@ -21,10 +21,15 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/Tray.h"
 #include "storage/IniFile.h"
 #include "storage/UserConfig.h"
 
 namespace settings {
+
+// The tray icon's hints.
+inline constexpr const char* kHintEnabled = "Nuxo Cursor -- Enabled";
+inline constexpr const char* kHintDisabled = "Nuxo Cursor -- Disabled";
 
 // The number an edit's text stands for: leading white space, an optional sign,
 // then the decimal digits up to the first other character. No digits read as
@@ -74,15 +79,38 @@ public:
     // The first item of the category list captioned exactly `name`.
     Item FindCategory(const std::string& name) const;
 
-    // The window goes to the tray and comes back from it only through these
-    // two; the tray icon will call them too.
-    void HideToTray();
-    void RestoreFromTray();
+    // The window goes to the tray and comes back from it only through the
+    // tray icon's Minimize and Restore.
+    void HideToTray() { TrayIcon.Minimize(); }
+    void RestoreFromTray() { TrayIcon.Restore(); }
+
+    // --- tray icon, popup menu and hotkeys
+    void EnableEffects();
+    void DisableEffects();
+    void TrayIconClick();
+    bool RegisterHotkeys();
+    void UnregisterHotkeys();
+    void MenuItemClick(int index);
+    void TrayMenuPopup();
+    void TrayIconMinimize();
+    void TrayIconRestore();
+    void CheckBox_TrayMouseUp(platform::MouseButton button);
+    // The close button, Exit and the end of the session: hides the window and
+    // ends the program when ExitRequested is set.
+    bool FormCloseQuery();
+    // Closes the window as its close button does.
+    void CloseWindow();
 
     // --- state shared with the tray
     Item ShownCategoryItem = platform::kNoItem;  // the category the controls show
     std::string ActiveCategoryName;              // chosen at start-up or applied last
     bool ExitRequested = false;                  // closing ends the program
+
+    platform::TrayIcon TrayIcon{*this};
+    std::unique_ptr<platform::PopupMenu> TrayMenu;
+    // The eight fixed items' indexes in TrayMenu, in menu order.
+    std::array<int, 8> FixedMenuItems{};
+    int MarkedCategoryItem = -1;  // index in TrayMenu, -1 for none
 
     // --- controls, in the order of the window's layout
     platform::Label Label1;
@@ -127,6 +155,15 @@ protected:
     void WndProc(platform::Message& m) override;
 
 private:
+    void WMHotKey(platform::Message& m);
+    void WMQueryEndSession(platform::Message& m);
+    void BuildTrayMenu();
+    void SetEffectsShown(bool on);
+    // Apply as the tray menu runs it: an error is reported as a click's is.
+    void ApplyReportingErrors();
+
+    bool SessionEnding_ = false;  // no error box may hold up the end of the session
+
     void CreateParameterRows();
     void ConnectEvents();
     void FillRowArrays();

@@ -131,6 +131,11 @@ void Control::SetCaption(const std::string& caption) { native_->caption = captio
 
 bool Button::IsDefault() const { return (native().options & option::kDefaultButton) != 0; }
 
+void Label::Click() {
+    if (!native().TakesInput() || !(native().options & option::kLink)) return;
+    if (OnClick) OnClick();
+}
+
 void Button::Click() {
     if (!native().TakesInput()) return;
     if (OnClick) OnClick();

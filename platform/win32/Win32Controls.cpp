@@ -65,11 +65,34 @@ void EnsureCommonControls() {
 }
 
 // One font for every control of the process, given back when the process ends.
+HFONT MakeFont(BOOL underline) {
+    return CreateFontA(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       kFontFace);
+}
+
 HFONT ControlFont() {
-    static const win32::GdiObject<HFONT> font(CreateFontA(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFontFace));
+    static const win32::GdiObject<HFONT> font(MakeFont(FALSE));
     return font.get();
+}
+
+// The font of a link label: the control font, underlined.
+HFONT LinkFont() {
+    static const win32::GdiObject<HFONT> font(MakeFont(TRUE));
+    return font.get();
+}
+
+constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+constexpr UINT_PTR kLinkWatch = 2;
+
+// A link label shows the hand pointer while the mouse is over it.
+LRESULT CALLBACK WatchLinkCursor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, WatchLinkCursor, kLinkWatch);
+    if (msg == WM_SETCURSOR) {
+        SetCursor(LoadCursor(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 std::int16_t To16(std::int32_t value) {
@@ -117,7 +140,8 @@ struct WindowDescription {
 WindowDescription DescriptionOf(ControlKind kind, std::uint32_t options) {
     switch (kind) {
         case ControlKind::Label:
-            return {"STATIC", static_cast<DWORD>((options & option::kWordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP)};
+            return {"STATIC", static_cast<DWORD>(((options & option::kWordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP) |
+                                                 ((options & option::kLink) ? SS_NOTIFY : 0))};
         case ControlKind::GroupBox: return {"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS};
         // Owner-drawn, so that only the edge is painted and the control it
         // frames shows through.
@@ -313,7 +337,9 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     if (!window) throw std::runtime_error("cannot create the control \"" + spec.caption + "\"");
     SetPropA(window, kControlProperty, this);
-    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+    const bool link = kind == ControlKind::Label && (options & option::kLink);
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(link ? LinkFont() : ControlFont()), FALSE);
+    if (link) SetWindowSubclass(window, WatchLinkCursor, kLinkWatch, 0);
     if (autoSize) FitCaption();
     if (parent.box)
         SetWindowPos(parent.box->native().window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -365,6 +391,19 @@ LRESULT CALLBACK Control::Native::WatchMouseUp(HWND hwnd, UINT msg, WPARAM wPara
 }
 
 bool Control::Native::Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const bool link = kind == ControlKind::Label && (options & option::kLink);
+    if (link && msg == WM_COMMAND && HIWORD(wParam) == STN_CLICKED) {
+        if (auto& label = static_cast<Label&>(owner); label.OnClick) label.OnClick();
+        result = 0;
+        return true;
+    }
+    if (link && msg == WM_CTLCOLORSTATIC) {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, kLinkColour);
+        SetBkMode(dc, TRANSPARENT);
+        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        return true;
+    }
     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         switch (kind) {
             case ControlKind::Button:
@@ -427,7 +466,8 @@ namespace win32 {
 bool RouteToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     HWND sender = nullptr;
     switch (msg) {
-        case WM_COMMAND: sender = reinterpret_cast<HWND>(lParam); break;
+        case WM_COMMAND:
+        case WM_CTLCOLORSTATIC: sender = reinterpret_cast<HWND>(lParam); break;
         case WM_NOTIFY: sender = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom; break;
         case WM_DRAWITEM: sender = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem; break;
         default: return false;
@@ -483,6 +523,13 @@ void Control::SetCaption(const std::string& caption) {
 // ---------------------------------------------------------------- button
 
 bool Button::IsDefault() const { return (native().options & option::kDefaultButton) != 0; }
+
+void Label::Click() {
+    if (!native().TakesInput() || !(native().options & option::kLink)) return;
+    // What a click on a notifying static sends its parent.
+    SendMessageA(native().form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(native().window), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(native().window));
+}
 
 void Button::Click() {
     if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
