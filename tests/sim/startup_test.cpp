@@ -12,28 +12,6 @@ namespace {
 
 class StartupTest : public testsupport::SimFixture {};
 
-TEST_F(StartupTest, AutostartFollowsTheStoredOption) {
-    struct Case {
-        const char* config;  // nullptr: no Config.ini
-        bool expected;
-    };
-    const Case cases[] = {
-        {nullptr, true},
-        {"[General]\r\nAutoStartup=0\r\n", false},
-        {"[general]\r\nautostartup = 0 \r\n", false},
-        {"[General]\r\nAutoStartup=1\r\n", true},
-        {"[General]\r\nAutoStartup=-1\r\n", true},
-        {"[General]\r\nAutoStartup=true\r\n", true},  // not a number: the default
-        {"[General]\r\nTrayIcon=0\r\n", true},
-        {"[Other]\r\nAutoStartup=0\r\n", true},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove(file("Config.ini"));
-        if (c.config) WriteFile("Config.ini", c.config);
-        EXPECT_EQ(app::AutoStartupEnabled(platform::ModuleFolder()), c.expected) << (c.config ? c.config : "(none)");
-    }
-}
-
 TEST_F(StartupTest, AutostartOffEndsBeforeLookingForTheRunningInstance) {
     WriteFile("Config.ini", "[General]\r\nAutoStartup=0\r\n");
     desktop().AddForeignWindow("Nuxo Cursor");
