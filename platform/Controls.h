@@ -164,6 +164,14 @@ public:
     // Checking unchecks the other buttons of the group; unchecking touches
     // only this one.
     void SetChecked(bool checked);
+
+private:
+    // The button's own state, without regard to its group.
+    void SetOwnCheck(bool checked);
+    bool InGroupOf(const RadioButton& other) const;
+
+    ControlParent parent_;
+    std::int32_t group_;
 };
 
 // A single-line edit.

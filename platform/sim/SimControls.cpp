@@ -165,32 +165,10 @@ void CheckBox::ReleaseMouse(MouseButton button) {
 
 // ---------------------------------------------------------------- option button
 
-namespace {
-// The live option buttons, so that checking one can uncheck its group.
-std::vector<RadioButton*>& RadioButtons() {
-    static std::vector<RadioButton*> buttons;
-    return buttons;
-}
-}  // namespace
-
-RadioButton::RadioButton(const ControlSpec& spec) : Control(ControlKind::RadioButton, spec) {
-    RadioButtons().push_back(this);
-}
-
-RadioButton::~RadioButton() { std::erase(RadioButtons(), this); }
 
 bool RadioButton::Checked() const { return native().checked; }
 
-void RadioButton::SetChecked(bool checked) {
-    native().checked = checked;
-    if (!checked) return;
-    for (RadioButton* other : RadioButtons()) {
-        if (other == this) continue;
-        const Native& o = other->native();
-        if (o.group == native().group && o.parent.form == native().parent.form && o.parent.box == native().parent.box)
-            other->native().checked = false;
-    }
-}
+void RadioButton::SetOwnCheck(bool checked) { native().checked = checked; }
 
 // ---------------------------------------------------------------- edit and up-down
 

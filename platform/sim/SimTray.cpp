@@ -11,7 +11,6 @@
 namespace platform {
 namespace {
 sim::Desktop& D() { return sim::Desktop::Get(); }
-constexpr std::size_t kHintCapacity = 64;
 }  // namespace
 
 // ---------------------------------------------------------------- popup menu
@@ -54,16 +53,7 @@ void TrayIcon::SetImages(std::vector<ArgbImage> images) {
     Refresh();
 }
 
-void TrayIcon::SetIconIndex(int index) {
-    iconIndex_ = index;
-    Refresh();
-}
 
-void TrayIcon::SetHint(const std::string& hint) {
-    if (hint.size() >= kHintCapacity) return;
-    hint_ = hint;
-    Refresh();
-}
 
 void TrayIcon::Refresh() {
     if (!visible_) return;
@@ -71,24 +61,9 @@ void TrayIcon::Refresh() {
     D().tray.hint = hint_;
 }
 
-void TrayIcon::Minimize() {
-    mainWindow_.Hide();
-    if (OnMinimize) OnMinimize();
-}
 
-void TrayIcon::Restore() {
-    mainWindow_.Show();
-    D().foreground = mainWindow_.Handle();
-    if (OnRestore) OnRestore();
-}
 
-void TrayIcon::LeftButtonUp() {
-    if (OnClick) OnClick();
-}
 
-void TrayIcon::RightButtonUp() {
-    if (popupMenu) popupMenu->Popup(mainWindow_, CursorPosition());
-}
 
 // ---------------------------------------------------------------- hotkeys and the rest
 

@@ -578,31 +578,11 @@ void CheckBox::ReleaseMouse(MouseButton button) {
 
 // ---------------------------------------------------------------- option button
 
-namespace {
-// The live option buttons, so that checking one can uncheck its group.
-std::vector<RadioButton*>& RadioButtons() {
-    static std::vector<RadioButton*> buttons;
-    return buttons;
-}
-}  // namespace
-
-RadioButton::RadioButton(const ControlSpec& spec) : Control(ControlKind::RadioButton, spec) {
-    RadioButtons().push_back(this);
-}
-
-RadioButton::~RadioButton() { std::erase(RadioButtons(), this); }
 
 bool RadioButton::Checked() const { return SendMessageA(native().window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void RadioButton::SetChecked(bool checked) {
+void RadioButton::SetOwnCheck(bool checked) {
     SendMessageA(native().window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (!checked) return;
-    for (RadioButton* other : RadioButtons()) {
-        if (other == this) continue;
-        const Native& o = other->native();
-        if (o.group == native().group && o.form == native().form && o.parent.box == native().parent.box)
-            SendMessageA(o.window, BM_SETCHECK, BST_UNCHECKED, 0);
-    }
 }
 
 // ---------------------------------------------------------------- edit and up-down

@@ -179,7 +179,8 @@ std::string Form::Caption() const {
 
 void Form::SetCaption(const std::string& caption) { SetWindowTextA(Hwnd(handle_), caption.c_str()); }
 
-void Form::Show() { ShowWindow(Hwnd(handle_), SW_SHOW); }
+// SW_SHOWNORMAL also brings back a window that was minimised.
+void Form::Show() { ShowWindow(Hwnd(handle_), SW_SHOWNORMAL); }
 
 void Form::Hide() { ShowWindow(Hwnd(handle_), SW_HIDE); }
 

@@ -26,8 +26,6 @@ constexpr const char* kTaskbarCreated = "TaskbarCreated";
 constexpr UINT kTrayCallbackMessage = WM_APP + 0x101;
 constexpr UINT kTrayIconId = 1;
 constexpr UINT_PTR kSystemCommandWatch = 1;  // the main window's subclass id
-// The shell cannot hold a tip of this many characters or more.
-constexpr std::size_t kHintCapacity = 64;
 // The low four bits of a WM_SYSCOMMAND's wParam belong to the system.
 constexpr WPARAM kSystemCommandMask = 0xFFF0;
 // Menu item ids: the item's index plus this, as 0 means "nothing chosen".
@@ -249,16 +247,7 @@ void TrayIcon::SetImages(std::vector<ArgbImage> images) {
     Refresh();
 }
 
-void TrayIcon::SetIconIndex(int index) {
-    iconIndex_ = index;
-    Refresh();
-}
 
-void TrayIcon::SetHint(const std::string& hint) {
-    if (hint.size() >= kHintCapacity) return;
-    hint_ = hint;
-    Refresh();
-}
 
 void TrayIcon::Refresh() {
     if (!visible_) return;
@@ -266,24 +255,9 @@ void TrayIcon::Refresh() {
     Shell_NotifyIconA(NIM_MODIFY, &data);
 }
 
-void TrayIcon::Minimize() {
-    mainWindow_.Hide();
-    if (OnMinimize) OnMinimize();
-}
 
-void TrayIcon::Restore() {
-    ShowWindow(native_->mainWindow, SW_RESTORE);
-    SetForegroundWindow(native_->mainWindow);
-    if (OnRestore) OnRestore();
-}
 
-void TrayIcon::LeftButtonUp() {
-    if (OnClick) OnClick();
-}
 
-void TrayIcon::RightButtonUp() {
-    if (popupMenu) popupMenu->Popup(mainWindow_, CursorPosition());
-}
 
 // ---------------------------------------------------------------- hotkeys and the rest
 
