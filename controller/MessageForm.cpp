@@ -213,33 +213,35 @@ void TMessageF::SetUpChain(std::int32_t kind) {
     }
 }
 
-void TMessageF::SetUpRing(std::int32_t kind) {
+void TMessageF::SetUpStandingItems(std::int32_t kind, bool reseed,
+                                   const std::function<void(std::int32_t)>& fillParams) {
     SpawnOnMove_ = false;
     MaxWindows_ = Para(1);
     SpawnAlpha_ = PercentToAlpha(Para(2));
     for (std::int32_t i = 0; i < MaxWindows_; ++i) {
         auto window = CreateEffectWindow(WindowClass::Item, i, kind, nullptr);
-        SpawnParams.Value[0] = Para(3);
-        SpawnParams.Value[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(i) *
-                                                         static_cast<std::uint32_t>(360 / MaxWindows_));
-        SpawnParams.Value[2] = Para(4);
-        SpawnParams.ValueCount = 3;
-        window->SetParams(SpawnParams, false);
+        fillParams(i);
+        window->SetParams(SpawnParams, reseed);
         ShowAndRegister(std::move(window));
     }
 }
 
+void TMessageF::SetUpRing(std::int32_t kind) {
+    // Start angles spread evenly: the division first, then the product.
+    SetUpStandingItems(kind, false, [this](std::int32_t i) {
+        SpawnParams.Value[0] = Para(3);
+        SpawnParams.Value[1] =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(360 / MaxWindows_));
+        SpawnParams.Value[2] = Para(4);
+        SpawnParams.ValueCount = 3;
+    });
+}
+
 void TMessageF::SetUpGroup(std::int32_t kind) {
-    SpawnOnMove_ = false;
-    MaxWindows_ = Para(1);
-    SpawnAlpha_ = PercentToAlpha(Para(2));
-    for (std::int32_t i = 0; i < MaxWindows_; ++i) {
-        auto window = CreateEffectWindow(WindowClass::Item, i, kind, nullptr);
+    SetUpStandingItems(kind, true, [this](std::int32_t) {
         for (int v = 0; v < 4; ++v) SpawnParams.Value[v] = Para(3 + v);
         SpawnParams.ValueCount = 4;
-        window->SetParams(SpawnParams, true);
-        ShowAndRegister(std::move(window));
-    }
+    });
 }
 
 void TMessageF::SpawnStep() {

@@ -6,6 +6,7 @@
 // spawned by pointer moves).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ private:
                                                            std::int32_t kind, effects::TChainForm* leader);
     void ShowAndRegister(std::unique_ptr<effects::TBaseForm> window);
     void SetUpChain(std::int32_t kind);
+    // Particles created all at once: `fillParams(i)` fills SpawnParams for
+    // the i-th.
+    void SetUpStandingItems(std::int32_t kind, bool reseed, const std::function<void(std::int32_t)>& fillParams);
     void SetUpRing(std::int32_t kind);
     void SetUpGroup(std::int32_t kind);
 

@@ -5,6 +5,7 @@
 
 #include "app/Messages.h"
 #include "controller/MessageForm.h"
+#include "effects/EffectEvents.h"
 #include "effects/Random.h"
 #include "platform/Application.h"
 #include "platform/sim/PngWriter.h"
@@ -20,6 +21,7 @@ class SpawningTest : public testsupport::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
+        effects::SetEvents(&created_);
         WriteFile("Category.ini",
                   "[General]\r\nCount=6\r\nName0=Chain\r\nName1=Spawn\r\nName2=Ring\r\nName3=Group\r\n"
                   "Name4=Off\r\nName5=Odd\r\n"
@@ -55,19 +57,23 @@ protected:
         desktop().RunUntil(desktop().Now() + 1);
     }
 
-    std::vector<std::string> ImagePaths() const {
-        std::vector<std::string> paths;
-        for (const auto& w : app::MessageF->LiveWindows()) paths.push_back(ImagePathOf(*w));
-        return paths;
+    // Whether the window's image loaded (the test images are 4 x 4).
+    static bool ImageLoaded(const effects::TBaseForm& w) { return w.GetImage() && w.GetImage()->Width() == 4; }
+
+    void TearDown() override {
+        effects::SetEvents(nullptr);
+        SimFixture::TearDown();
     }
 
-    // The path a window was given is what the controller picked; the sim
-    // records nothing about it, so tell the images apart by their pixels'
-    // source file through the window's picture size instead: all test
-    // images are 4 x 4, so this checks only that an image loaded.
-    static std::string ImagePathOf(const effects::TBaseForm& w) {
-        return w.GetImage() && w.GetImage()->Width() == 4 ? "loaded" : "failed";
-    }
+    // The image path each new window was given, in order of creation.
+    struct CreatedImages : effects::EffectEvents {
+        void Created(const effects::CreatedEvent& e) override { paths.push_back(e.image); }
+        void Drawn(std::uint64_t, platform::Point, platform::Size, std::uint8_t) override {}
+        void Done(std::uint64_t, std::int32_t) override {}
+        void Destroyed(std::uint64_t) override {}
+        void PointerAccepted(platform::Point) override {}
+        std::vector<std::string> paths;
+    } created_;
 
     std::vector<std::string> images_;
 };
@@ -141,7 +147,6 @@ TEST_F(SpawningTest, PointerMovesSpawnParticlesUpToTheCap) {
     EXPECT_TRUE(Controller().SpawnOnMove());
     Move({100, 100});
     ASSERT_EQ(Controller().LiveWindows().size(), 1u);
-    EXPECT_EQ(Controller().LiveWindows()[0]->GetPos().x != 0 || true, true);
     // Para3 to Para9 are handed over.
     EXPECT_EQ(Controller().LiveWindows()[0]->GetValue()[6], 70);
     Move({110, 100});
@@ -196,9 +201,13 @@ TEST_F(SpawningTest, StandingWindowsTakeImagesInOrderThenAtRandom) {
     // Three images, five windows, random off: the first three pick by index
     // (no draw), the last two draw.
     const std::uint64_t before = effects::RandomDrawCount();
+    created_.paths.clear();
     Apply("Group", {5, 100, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(effects::RandomDrawCount() - before, 2u);
-    for (const auto& w : Controller().LiveWindows()) EXPECT_EQ(ImagePathOf(*w), "loaded");
+    ASSERT_EQ(created_.paths.size(), 5u);
+    // The events name the path without the program folder in front.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(app::s_ExePath + created_.paths[i], images_[i]);
+    for (const auto& w : Controller().LiveWindows()) EXPECT_TRUE(ImageLoaded(*w));
 }
 
 TEST_F(SpawningTest, PickImagePathFollowsTheIndexRule) {
@@ -220,7 +229,8 @@ TEST_F(SpawningTest, NoImageSelectedGivesWindowsWithAFailedImage) {
     app::g_sl_SelectCursor->clear();
     Apply("Ring", {3, 100, 10, 0, 0, 0, 0, 0, 0});
     ASSERT_EQ(Controller().LiveWindows().size(), 3u);
-    for (const auto& w : Controller().LiveWindows()) EXPECT_EQ(ImagePathOf(*w), "failed");
+    for (const auto& w : Controller().LiveWindows()) EXPECT_FALSE(ImageLoaded(*w));
+    for (const std::string& path : created_.paths) EXPECT_EQ(path, "");
 }
 
 TEST_F(SpawningTest, AnOffCategoryClearsAndKeepsTheTimer) {
