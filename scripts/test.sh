@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the suite on the simulated desktop, the same suite with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows suite under
-# Wine on a virtual display. Fails when any of them fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows suite under
+# Wine on a virtual display, and the end-to-end checks of the release package
+# (scripts/e2e-test.sh). Fails when any of them fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -26,6 +27,7 @@ build host-asan || exit 1
 run_suite host-asan build/host-asan/bin/nuxo_tests --gtest_brief=1
 build win64 || exit 1
 run_suite win64 bash scripts/wine-test.sh --gtest_brief=1
+run_suite e2e bash scripts/e2e-test.sh
 
 # One closing line for the whole run.
 passed=0; failed=0
@@ -35,5 +37,13 @@ for f in "$logs"/host.log "$logs"/host-asan.log "$logs"/win64.log; do
   passed=$((passed + ${p:-0})); failed=$((failed + ${x:-0}))
   grep -q '^\[  PASSED  \]' "$f" || [ -n "$x" ] || { status=1; echo "no test result in $f"; }
 done
+# The end-to-end script closes with its own "N passed, N failed".
+e2e=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs"/e2e.log | tail -1)
+if [ -n "$e2e" ]; then
+  set -- $e2e
+  passed=$((passed + $1)); failed=$((failed + $3))
+else
+  status=1; echo "no test result in $logs/e2e.log"
+fi
 echo "$passed passed, $failed failed"
 exit $status

@@ -477,8 +477,13 @@ bool RouteToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
 }
 
 bool HandleDialogKey(MSG& message) {
-    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !NativeOf(message.hwnd)) return false;
-    return IsDialogMessageA(GetAncestor(message.hwnd, GA_ROOT), &message) != FALSE;
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+    // A key for one of our controls, or for a form with controls that has the
+    // focus itself (as right after it is shown, before any control took it).
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    const bool formWithControls = message.hwnd == root && GetWindow(root, GW_CHILD) != nullptr;
+    if (!NativeOf(message.hwnd) && !formWithControls) return false;
+    return IsDialogMessageA(root, &message) != FALSE;
 }
 
 }  // namespace win32
@@ -596,6 +601,9 @@ UpDown::UpDown(const ControlSpec& spec, Edit& buddy) : Control(ControlKind::UpDo
     SendMessageA(window, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy_.native().window), 0);
     SendMessageA(window, UDM_SETRANGE32, static_cast<WPARAM>(kInitialMin), kInitialMax);
     SendMessageA(window, UDM_SETPOS32, 0, 0);
+    // The control picks its own width when it is made; the layout's is
+    // narrower, so that the arrows stay clear of the notes beside them.
+    SetWindowPos(window, nullptr, 0, 0, spec.width, spec.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::int16_t UpDown::Min() const {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -186,6 +187,75 @@ long RunProgram(const std::string& program, const std::string& arguments, const 
 bool RunningOnWine() {
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+void MovePointerWithSendInput(POINT p) {
+    const LONG width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    // Absolute moves are in 1/65536 of the screen; rounding up lands on p.
+    input.mi.dx = static_cast<LONG>((static_cast<std::int64_t>(p.x) * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((static_cast<std::int64_t>(p.y) * 65536 + height - 1) / height);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(input));
+}
+
+namespace {
+// Wine starts Unix programs named by a DOS path.
+constexpr const char* kXdotool = "Z:\\usr\\bin\\xdotool";
+}  // namespace
+
+bool XdotoolAvailable() { return RunningOnWine() && GetFileAttributesA(kXdotool) != INVALID_FILE_ATTRIBUTES; }
+
+void MovePointerWithXdotool(POINT p) {
+    RunProgram(kXdotool, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y), "C:\\");
+}
+
+void MovePointer(POINT p) {
+    if (XdotoolAvailable())
+        MovePointerWithXdotool(p);
+    else
+        MovePointerWithSendInput(p);
+}
+
+std::string SaveScreenshot(const std::string& name, const RECT* area) {
+    const char* folderSetting = std::getenv("NUXO_SCREENSHOT_DIR");
+    if (!folderSetting || !*folderSetting) return "";
+    std::string folder = folderSetting;
+    if (folder.front() == '/') folder = "Z:" + folder;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    if (folder.back() != '\\') folder += '\\';
+    CreateDirectoryA(folder.c_str(), nullptr);
+
+    const RECT whole{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT shot = area ? *area : whole;
+    const LONG width = shot.right - shot.left, height = shot.bottom - shot.top;
+    if (width <= 0 || height <= 0) return "";
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    // CAPTUREBLT: the layered windows are part of the picture.
+    BitBlt(memory, 0, 0, width, height, screen, shot.left, shot.top, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = 0xFF000000u | (pixels[i] & 0x00FFFFFFu);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    const std::string path = folder + name;
+    WritePng(path, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), argb);
+    return path;
 }
 
 }  // namespace nuxotest

@@ -1,7 +1,8 @@
 // What the Windows tests share: pumping the UI thread's messages until
 // something happened (with a generous bound, so a fault fails instead of
 // hanging), PNG files written on the spot, throw-away folders, running a
-// program and reading its exit code, and telling Wine from Windows.
+// program and reading its exit code, telling Wine from Windows, moving the
+// pointer with real input, and pictures of the screen.
 #pragma once
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -51,5 +52,26 @@ std::string ProgramPath();
 long RunProgram(const std::string& program, const std::string& arguments, const std::string& workingFolder);
 
 bool RunningOnWine();
+
+// Moves the pointer as a mouse would: an absolute SendInput move, which the
+// low-level hooks see (SetCursorPos is not input).
+void MovePointerWithSendInput(POINT p);
+
+// Under Wine: the X server's own pointer, moved by xdotool, the way the
+// end-to-end runs move it. Available only under Wine with xdotool installed.
+bool XdotoolAvailable();
+void MovePointerWithXdotool(POINT p);
+
+// Moves the pointer the way that lasts: under Wine the X server's pointer
+// (Wine takes the position of an injected move back from the X server at the
+// next pointer event there, a window appearing under it for one), elsewhere
+// an injected move.
+void MovePointer(POINT p);
+
+// Writes what the screen shows (the whole primary screen, or `area` of it),
+// layered windows included, as the PNG file `name` in the folder named by the
+// environment variable NUXO_SCREENSHOT_DIR (a Unix path is taken as the
+// Z: drive's). Returns the file's path, or "" when the variable is unset.
+std::string SaveScreenshot(const std::string& name, const RECT* area = nullptr);
 
 }  // namespace nuxotest

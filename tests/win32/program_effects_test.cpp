@@ -1,0 +1,351 @@
+// The effects on real layered windows: the standing effects the controller
+// sets up for a category (chain, ring, group) where they belong and following
+// the real pointer, particles spawned by real pointer moves that end and are
+// destroyed, and every particle kind and both chain kinds running their
+// frames on the real system, the ending ones reporting to their controller.
+//
+// With NUXO_SCREENSHOT_DIR set, the tests also leave pictures of the screen
+// while the effects show, over a striped backdrop that makes the blending
+// visible.
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "effects/TailBaseForm.h"
+#include "platform/Bitmap.h"
+#include "tests/win32/ProgramFixture.h"
+
+namespace {
+
+using nuxotest::Hwnd;
+using nuxotest::TopLeftOf;
+using platform::Point;
+
+constexpr std::uint32_t kImageSize = 32;
+constexpr Point kStart{400, 300};
+
+// A plain window behind the effects, striped in two greys, so that the
+// pictures show what the effect windows let through.
+class Backdrop : public platform::Form {
+public:
+    Backdrop() : platform::Form({platform::FormStyle::Hidden, "Backdrop", {}}) {
+        SetWindowPos(Hwnd(*this), HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        UpdateWindow(Hwnd(*this));
+    }
+
+protected:
+    void WndProc(platform::Message& m) override {
+        if (m.msg != WM_PAINT) return DefaultHandler(m);
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(Hwnd(*this), &paint);
+        RECT client;
+        GetClientRect(Hwnd(*this), &client);
+        constexpr LONG kStripe = 24;
+        for (LONG x = 0; x < client.right; x += kStripe) {
+            const RECT stripe{x, 0, x + kStripe, client.bottom};
+            const HBRUSH brush = CreateSolidBrush((x / kStripe) % 2 ? RGB(64, 64, 64) : RGB(200, 200, 200));
+            FillRect(dc, &stripe, brush);
+            DeleteObject(brush);
+        }
+        EndPaint(Hwnd(*this), &paint);
+    }
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+class EffectsTest : public nuxotest::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Write("Category.ini", Lines({"[General]", "Count=4", "Name0=Chain", "Name1=Ring", "Name2=Group", "Name3=Spawn",
+                                     "[Chain]", "State=1", "Directory=Img|", "CursorType=1", "CursorSubType=0",
+                                     "[Ring]", "State=1", "Directory=Img|", "CursorType=3", "CursorSubType=5",
+                                     "[Group]", "State=1", "Directory=Img|", "CursorType=4", "CursorSubType=6",
+                                     "[Spawn]", "State=1", "Directory=Img|", "CursorType=2", "CursorSubType=7"}));
+        // Red, green and blue discs, listed and selected by the settings window.
+        for (const auto& [name, rgb] : {std::pair{"a", 0xE02020u}, {"b", 0x20C020u}, {"c", 0x2040E0u}})
+            WriteImage(std::string("Cursor\\Img\\") + name + ".png", kImageSize, rgb);
+        MoveAndSettle(kStart);
+        StartProgram();
+        app::g_b_RandomColor = false;
+        app::g_b_RandomImage = false;
+        ASSERT_EQ(app::g_sl_SelectCursor->size(), 3u);
+        ASSERT_EQ(app::g_pt_MousePos, kStart);
+    }
+
+    void Apply(const std::string& category, std::array<std::int32_t, 9> params) {
+        app::g_s_MovingMethodName = category;
+        app::g_i_ParaArray = params;
+        app::ReloadCursor();
+    }
+
+    std::vector<platform::WindowHandle> LiveHandles() {
+        std::vector<platform::WindowHandle> handles;
+        for (const auto& window : Controller().LiveWindows()) handles.push_back(window->Handle());
+        return handles;
+    }
+};
+
+// ---------------------------------------------------------------- standing effects
+
+// Where window i of a standing effect has its top-left corner while the
+// pointer is at p, to within `slack` pixels.
+struct Standing {
+    const char* category;
+    std::array<std::int32_t, 9> params;
+    Point (*place)(std::size_t i, std::size_t count, Point p);
+    std::int32_t slack;
+};
+
+void PrintTo(const Standing& s, std::ostream* os) { *os << s.category; }
+
+// A chain that eases its head onto the pointer at once and every link onto
+// its leader in halves, without offsets: all of it lies on the pointer.
+Point OnThePointer(std::size_t, std::size_t, Point p) { return p; }
+
+// A ring of radius 80 circling the pointer, not turning: the particles'
+// centres lie on the circle, evenly spread.
+constexpr std::int32_t kRadius = 80;
+Point OnTheRing(std::size_t i, std::size_t count, Point p) {
+    const double angle = static_cast<double>(i) * (360 / static_cast<std::int32_t>(count)) * 3.14159265 / 180;
+    constexpr std::int32_t half = kImageSize / 2;
+    return {p.x + static_cast<std::int32_t>(std::cos(angle) * kRadius) - half,
+            p.y + static_cast<std::int32_t>(std::sin(angle) * kRadius) - half};
+}
+
+const Standing kStanding[] = {
+    {"Chain", {5, 100, 0, 5, 0, 0, 0, 0, 0}, OnThePointer, 0},
+    {"Ring", {4, 50, kRadius, 0, 0, 0, 0, 0, 0}, OnTheRing, 1},
+    // Gliding particles that wait 50 frames at the pointer before they go.
+    {"Group", {3, 100, 60, 30, 50, 50, 0, 0, 0}, OnThePointer, 0},
+};
+
+class StandingEffectsTest : public EffectsTest, public testing::WithParamInterface<Standing> {
+protected:
+    bool AllPlacedAround(Point p) {
+        const auto& live = Controller().LiveWindows();
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            const Point expected = GetParam().place(i, live.size(), p);
+            const Point shown = TopLeftOf(live[i]->Handle());
+            if (std::abs(shown.x - expected.x) > GetParam().slack || std::abs(shown.y - expected.y) > GetParam().slack)
+                return false;
+        }
+        return true;
+    }
+
+    // Where the pointer and the windows are, for a failure's message.
+    std::string Places() {
+        std::ostringstream text;
+        text << "pointer " << app::g_pt_MousePos.x << "," << app::g_pt_MousePos.y << ", windows";
+        for (const auto& window : Controller().LiveWindows()) {
+            const Point at = TopLeftOf(window->Handle());
+            text << " " << at.x << "," << at.y;
+        }
+        return text.str();
+    }
+};
+
+TEST_P(StandingEffectsTest, ShowsVisibleLayeredWindowsAtTheirPlaces) {
+    const Backdrop backdrop;
+    Apply(GetParam().category, GetParam().params);
+
+    const auto& live = Controller().LiveWindows();
+    ASSERT_EQ(static_cast<std::int32_t>(live.size()), GetParam().params[0]);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const platform::WindowHandle window = live[i]->Handle();
+        EXPECT_TRUE(nuxotest::IsShownEffectWindow(window)) << "window " << i;
+        const RECT rect = nuxotest::WindowRectOf(window);
+        EXPECT_EQ(rect.right - rect.left, static_cast<LONG>(kImageSize)) << "window " << i;
+        EXPECT_EQ(rect.bottom - rect.top, static_cast<LONG>(kImageSize)) << "window " << i;
+        EXPECT_EQ(TopLeftOf(window), live[i]->GetPos()) << "window " << i;
+    }
+    EXPECT_TRUE(AllPlacedAround(kStart)) << Places();
+    nuxotest::SaveScreenshot(std::string("standing-") + GetParam().category + ".png");
+}
+
+// The chain and the ring move with the pointer; the group stays.
+class FollowingEffectsTest : public StandingEffectsTest {};
+
+TEST_P(FollowingEffectsTest, FollowsTheRealPointer) {
+    Apply(GetParam().category, GetParam().params);
+    const Point moved{560, 420};
+    EXPECT_TRUE(MoveAndPumpUntil(moved, [&] { return AllPlacedAround(moved); }))
+        << GetParam().category << " did not follow the pointer: " << Places();
+    for (const auto& window : Controller().LiveWindows())
+        EXPECT_TRUE(nuxotest::IsShownEffectWindow(window->Handle()));
+}
+
+auto CategoryName(const testing::TestParamInfo<Standing>& info) { return std::string(info.param.category); }
+
+INSTANTIATE_TEST_SUITE_P(Categories, StandingEffectsTest, testing::ValuesIn(kStanding), CategoryName);
+INSTANTIATE_TEST_SUITE_P(Categories, FollowingEffectsTest, testing::Values(kStanding[0], kStanding[1]),
+                         CategoryName);
+
+// ---------------------------------------------------------------- effects that end
+
+TEST_F(EffectsTest, AGroupThatEndsIsDestroyedByTheController) {
+    // Gliding particles: 2 frames' wait, 5 frames' glide by (60, 30), gone.
+    Apply("Group", {3, 100, 60, 30, 2, 5, 0, 0, 0});
+    const std::vector<platform::WindowHandle> handles = LiveHandles();
+    ASSERT_EQ(handles.size(), 3u);
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().LiveWindows().empty(); }));
+    for (const platform::WindowHandle window : handles) EXPECT_FALSE(IsWindow(Hwnd(window)));
+}
+
+TEST_F(EffectsTest, RealPointerMovesSpawnParticlesThatEndAndAreDestroyed) {
+    // Every move spawns a drip particle near the pointer while fewer than
+    // five are alive.
+    Apply("Spawn", {0, 5, 40, 10, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(Controller().LiveWindows().empty());
+    std::vector<platform::WindowHandle> spawned;
+    for (const Point p : {Point{300, 300}, Point{360, 320}, Point{420, 340}}) {
+        ASSERT_TRUE(MoveAndWait(p));
+        ASSERT_FALSE(Controller().LiveWindows().empty()) << "no particle for the move to " << p.x << "," << p.y;
+        const effects::TBaseForm& particle = *Controller().LiveWindows().back();
+        EXPECT_TRUE(std::find(spawned.begin(), spawned.end(), particle.Handle()) == spawned.end());
+        spawned.push_back(particle.Handle());
+        EXPECT_TRUE(nuxotest::IsShownEffectWindow(particle.Handle()));
+        const Point at = TopLeftOf(particle.Handle());
+        EXPECT_LE(std::abs(at.x - p.x), 5);
+        EXPECT_LE(std::abs(at.y - p.y), 5);
+    }
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().LiveWindows().empty(); }));
+    for (const platform::WindowHandle window : spawned) EXPECT_FALSE(IsWindow(Hwnd(window)));
+}
+
+// ---------------------------------------------------------------- every kind
+
+// A controller stand-in that keeps the completion messages: serial -> kind.
+class DoneTarget : public platform::Form {
+public:
+    DoneTarget() : platform::Form({platform::FormStyle::Hidden, "DoneTarget", {}}) {}
+    std::map<std::uint64_t, std::intptr_t> done;
+
+protected:
+    void WndProc(platform::Message& m) override {
+        if (m.msg == app::WM_EFFECT_DONE) return void(done[static_cast<std::uint64_t>(m.wParam)] = m.lParam);
+        DefaultHandler(m);
+    }
+};
+
+struct KindCase {
+    std::int32_t kind;
+    effects::EffectParams params;
+    bool ends;
+};
+
+// Short animations: each ending kind is over within a few seconds.
+const KindCase kKinds[] = {
+    {0, {{40, 40, 10}, 3}, true},          // scatter
+    {1, {{40, 10, 5, 5}, 4}, true},        // burst
+    {2, {{2000, 20}, 2}, true},            // bounce, fast enough to leave the screen soon
+    {3, {{5, 3, 10}, 3}, true},            // hang and drop
+    {4, {{50, 150, 10}, 3}, true},         // zoom from 50 % to 150 %
+    {5, {{40, 0, 10}, 3}, false},          // orbit
+    {6, {{60, 30, 3, 5, 2}, 5}, true},     // glide
+    {7, {{40, 10}, 2}, true},              // drip
+    {8, {{60, 40, 10}, 3}, true},          // toss
+    {9, {{60, 10, 4, 10}, 4}, true},       // zig-zag
+    {10, {{5, 3, 10, 10}, 4}, false},      // swarm
+};
+
+class EveryKindTest : public nuxotest::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        imageLibrary_ = platform::StartImageLibrary();
+        for (const auto& [name, rgb] : {std::pair{"red", 0xE02020u}, {"green", 0x20C020u}, {"blue", 0x2040E0u}})
+            images_.push_back(WriteImage(std::string(name) + ".png", kImageSize, rgb));
+    }
+    void TearDown() override {
+        particles_.clear();
+        chains_.clear();
+        platform::StopImageLibrary(imageLibrary_);
+        ProgramTest::TearDown();
+    }
+
+    std::unique_ptr<platform::Bitmap> Image(std::size_t n) { return platform::Bitmap::FromFile(images_[n % 3]); }
+
+    // The pointer as the windows read it; no controller feeds it here.
+    static void PointerAt(Point p) { app::g_pt_LastMousePos = app::g_pt_MousePos = p; }
+
+    std::uintptr_t imageLibrary_ = 0;
+    std::vector<std::string> images_;
+    DoneTarget controller_;
+    std::vector<std::unique_ptr<effects::TItemFrom>> particles_;
+    std::vector<std::unique_ptr<effects::TChainForm>> chains_;
+};
+
+TEST_F(EveryKindTest, EveryParticleKindAndBothChainKindsRunOnRealWindows) {
+    const Backdrop backdrop;
+    // The particles in two rows across the screen, each made where the
+    // pointer is said to be, as the controller does.
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+        const Point cell{60 + 150 * static_cast<std::int32_t>(i % 6), 150 + 250 * static_cast<std::int32_t>(i / 6)};
+        PointerAt(cell);
+        auto particle =
+            std::make_unique<effects::TItemFrom>(controller_.Handle(), Image(i), 200, kKinds[i].kind, false);
+        particle->SetParams(kKinds[i].params, true);
+        particle->ShowAt(cell);
+        particles_.push_back(std::move(particle));
+    }
+    // Two chains of three links, one of each kind, easing and delayed.
+    for (const std::int32_t kind : {0, 1}) {
+        const Point start{300 + 300 * kind, 650};
+        PointerAt(start);
+        effects::TChainForm* leader = nullptr;
+        for (std::size_t link = 0; link < 3; ++link) {
+            auto window = std::make_unique<effects::TChainForm>(controller_.Handle(), Image(link), 255, kind, false,
+                                                                leader);
+            if (leader) leader->Follower = window.get();
+            window->SetParams({{0, 5, 0, 0, 20, 0}, 6}, false);
+            window->ShowAt(start);
+            leader = window.get();
+            chains_.push_back(std::move(window));
+        }
+    }
+    for (const auto& p : particles_) EXPECT_TRUE(nuxotest::IsShownEffectWindow(p->Handle())) << p->GetKind();
+    for (const auto& c : chains_) EXPECT_TRUE(nuxotest::IsShownEffectWindow(c->Handle()));
+
+    // The orbit, the swarm and the chains follow the pointer from here on.
+    PointerAt({512, 500});
+    const auto& zoom = particles_[4];
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return controller_.done.contains(zoom->Serial()); }));
+    nuxotest::SaveScreenshot("every-kind.png");
+
+    auto allEndingDone = [&] {
+        for (std::size_t i = 0; i < particles_.size(); ++i)
+            if (kKinds[i].ends && !controller_.done.contains(particles_[i]->Serial())) return false;
+        return true;
+    };
+    EXPECT_TRUE(nuxotest::PumpUntil(allEndingDone, 20000));
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        const effects::TItemFrom& p = *particles_[i];
+        if (kKinds[i].ends) {
+            ASSERT_TRUE(controller_.done.contains(p.Serial())) << "kind " << p.GetKind() << " never ended";
+            EXPECT_EQ(controller_.done[p.Serial()], p.GetKind());
+            EXPECT_FALSE(p.GetTimer().Enabled()) << "kind " << p.GetKind();
+        } else {
+            EXPECT_FALSE(controller_.done.contains(p.Serial())) << "kind " << p.GetKind();
+            EXPECT_TRUE(p.GetTimer().Enabled()) << "kind " << p.GetKind();
+        }
+        // A window never destroys itself: what ended stays until its owner
+        // destroys it.
+        EXPECT_TRUE(IsWindow(Hwnd(p))) << "kind " << p.GetKind();
+    }
+    for (const auto& c : chains_) {
+        EXPECT_FALSE(controller_.done.contains(c->Serial()));
+        EXPECT_TRUE(nuxotest::IsShownEffectWindow(c->Handle()));
+    }
+    // The chain heads reached the pointer, the delay line's links too.
+    EXPECT_EQ(chains_[0]->GetPos(), (Point{512, 500}));
+    EXPECT_EQ(TopLeftOf(chains_[3]->Handle()), (Point{512, 500}));
+    EXPECT_EQ(TopLeftOf(chains_[5]->Handle()), (Point{512, 500}));
+}
+
+}  // namespace
