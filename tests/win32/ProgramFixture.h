@@ -137,36 +137,6 @@ private:
     std::vector<platform::Point> seen_;
 };
 
-// A low-level mouse hook installed after Trailhook's, and so run before it:
-// it lets the later hooks run, then posts the position itself. Once its
-// message is in, whatever Trailhook posted to the controller for the same
-// move was posted before it to the same thread, and has been dispatched.
-class SentinelHook {
-public:
-    explicit SentinelHook(const SentinelTarget& target) {
-        target_ = Hwnd(target);
-        hook_ = SetWindowsHookExA(WH_MOUSE_LL, Proc, GetModuleHandleA(nullptr), 0);
-    }
-    ~SentinelHook() {
-        if (hook_) UnhookWindowsHookEx(hook_);
-        hook_ = nullptr;
-    }
-    SentinelHook(const SentinelHook&) = delete;
-    SentinelHook& operator=(const SentinelHook&) = delete;
-    bool Installed() const { return hook_ != nullptr; }
-
-private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
-        const LRESULT result = CallNextHookEx(hook_, code, wParam, lParam);
-        if (code == HC_ACTION && wParam == WM_MOUSEMOVE) {
-            const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-            PostMessageA(target_, kSentinelMessage, static_cast<WPARAM>(event->pt.x), event->pt.y);
-        }
-        return result;
-    }
-    static inline HHOOK hook_ = nullptr;
-    static inline HWND target_ = nullptr;
-};
 
 // What a shown effect window is: layered, click-through, topmost, without a
 // taskbar entry.
@@ -245,7 +215,7 @@ protected:
         // A move onto the place the pointer is at is no move at all.
         if (CursorNow() == p) MoveAndSettle({p.x + 1, p.y + 1});
         SentinelTarget target;
-        const SentinelHook sentinel(target);
+        const SentinelHook sentinel(Hwnd(target), kSentinelMessage);
         ASSERT_TRUE(sentinel.Installed());
         MovePointer(ToPOINT(p));
         ASSERT_TRUE(PumpUntil([&] { return target.Saw(p) && CursorNow() == p; }))

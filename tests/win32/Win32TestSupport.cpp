@@ -1,6 +1,8 @@
 // Helpers of the Windows tests; see Win32TestSupport.h.
 #include "tests/win32/Win32TestSupport.h"
 
+#include "platform/Controls.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -256,6 +258,48 @@ std::string SaveScreenshot(const std::string& name, const RECT* area) {
     const std::string path = folder + name;
     WritePng(path, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), argb);
     return path;
+}
+
+}  // namespace nuxotest
+
+namespace nuxotest {
+
+SentinelHook::SentinelHook(HWND target, UINT message) {
+    target_ = target;
+    message_ = message;
+    hook_ = SetWindowsHookExA(WH_MOUSE_LL, Proc, GetModuleHandleA(nullptr), 0);
+}
+
+SentinelHook::~SentinelHook() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    hook_ = nullptr;
+}
+
+LRESULT CALLBACK SentinelHook::Proc(int code, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallNextHookEx(hook_, code, wParam, lParam);
+    if (code == HC_ACTION && wParam == WM_MOUSEMOVE) {
+        const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+        PostMessageA(target_, message_, static_cast<WPARAM>(static_cast<std::uint32_t>(event->pt.x)),
+                     static_cast<LPARAM>(event->pt.y));
+    }
+    return result;
+}
+
+HWND ControlWindow(const platform::Control& control) {
+    struct Search {
+        const void* native;
+        HWND found;
+    } search{&control.native(), nullptr};
+    EnumChildWindows(
+        GetDesktopWindow(),
+        [](HWND child, LPARAM self) {
+            auto* s = reinterpret_cast<Search*>(self);
+            if (GetPropA(child, "NuxoControl") != s->native) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 }  // namespace nuxotest

@@ -74,4 +74,35 @@ void MovePointer(POINT p);
 // Z: drive's). Returns the file's path, or "" when the variable is unset.
 std::string SaveScreenshot(const std::string& name, const RECT* area = nullptr);
 
+// A low-level mouse hook installed after Trailhook's, and so run before it:
+// it lets the later hooks run first and then posts `message` with the
+// position to `target`. Once its message is in, any message of Trailhook's
+// for the same move has been handled before it. One at a time: a hook
+// procedure has no context but static state.
+class SentinelHook {
+public:
+    SentinelHook(HWND target, UINT message);
+    ~SentinelHook();
+    SentinelHook(const SentinelHook&) = delete;
+    SentinelHook& operator=(const SentinelHook&) = delete;
+    bool Installed() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam);
+    static inline HHOOK hook_ = nullptr;
+    static inline HWND target_ = nullptr;
+    static inline UINT message_ = 0;
+};
+
+}  // namespace nuxotest
+
+namespace platform {
+class Control;
+}
+
+namespace nuxotest {
+
+// The control's window: the child window that carries its native part.
+HWND ControlWindow(const platform::Control& control);
+
 }  // namespace nuxotest

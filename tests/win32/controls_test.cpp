@@ -32,23 +32,6 @@ protected:
     platform::Form form{{platform::FormStyle::Dialog, "Controls", {444, 438}}};
 };
 
-// The control's window: the child of the form that carries its native part.
-HWND Window(const platform::Control& control) {
-    struct Search {
-        const void* native;
-        HWND found;
-    } search{&control.native(), nullptr};
-    EnumChildWindows(
-        GetDesktopWindow(),
-        [](HWND child, LPARAM self) {
-            auto* s = reinterpret_cast<Search*>(self);
-            if (GetPropA(child, "NuxoControl") != s->native) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 std::string ClassOf(HWND window) {
     char name[64] = {};
@@ -81,7 +64,7 @@ TEST_F(ControlsTest, EveryKindIsAChildWindowOfTheFormInTahomaEightPoint) {
     };
     for (const Expected& c : cases) {
         SCOPED_TRACE(c.className);
-        const HWND window = Window(*c.control);
+        const HWND window = nuxotest::ControlWindow(*c.control);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(GetParent(window), hwnd());
         EXPECT_STRCASEEQ(ClassOf(window).c_str(), c.className);
@@ -96,7 +79,7 @@ TEST_F(ControlsTest, EveryKindIsAChildWindowOfTheFormInTahomaEightPoint) {
 
 TEST_F(ControlsTest, ListViewIsAOneColumnReportWithoutHeaderSelectingWholeRows) {
     platform::ListView list({&form, 16, 24, 185, 104, "", option::kCheckBoxes, 160});
-    const HWND window = Window(list);
+    const HWND window = nuxotest::ControlWindow(list);
     ASSERT_NE(window, nullptr);
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
@@ -122,7 +105,7 @@ TEST_F(ControlsTest, DescriptionOptionsSetTheInitialState) {
     EXPECT_FALSE(disabled.Enabled());
     EXPECT_TRUE(defaulted.IsDefault());
     EXPECT_FALSE(disabled.IsDefault());
-    EXPECT_EQ(GetWindowLongA(Window(defaulted), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongA(nuxotest::ControlWindow(defaulted), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_TRUE(checked.Checked());
 
     hidden.SetVisible(true);
@@ -147,8 +130,8 @@ TEST_F(ControlsTest, ALabelOfNoSizeTakesTheSizeOfItsCaptionAndKeepsFittingIt) {
     EXPECT_EQ(fitted.Origin(), (platform::Point{16, 8}));
 
     EXPECT_EQ(fixed.Extent(), (platform::Size{59, 13}));
-    EXPECT_EQ(GetWindowLongA(Window(fixed), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
-    EXPECT_EQ(GetWindowLongA(Window(wrapped), GWL_STYLE) & SS_TYPEMASK, SS_LEFT);
+    EXPECT_EQ(GetWindowLongA(nuxotest::ControlWindow(fixed), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+    EXPECT_EQ(GetWindowLongA(nuxotest::ControlWindow(wrapped), GWL_STYLE) & SS_TYPEMASK, SS_LEFT);
     wrapped.SetCaption("first line\nsecond line");
     EXPECT_EQ(wrapped.Extent(), (platform::Size{209, 102}));
     EXPECT_EQ(wrapped.Caption(), "first line\nsecond line");
@@ -161,7 +144,7 @@ TEST_F(ControlsTest, AControlInAGroupBoxLiesOnTheFormAtTheBoxsOffsetAndStillRais
     check.OnClick = [&] { ++clicks; };
 
     EXPECT_EQ(check.Origin(), (platform::Point{68, 176}));
-    const HWND window = Window(check);
+    const HWND window = nuxotest::ControlWindow(check);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetParent(window), hwnd());
     RECT rect{};
@@ -170,7 +153,7 @@ TEST_F(ControlsTest, AControlInAGroupBoxLiesOnTheFormAtTheBoxsOffsetAndStillRais
     EXPECT_EQ(rect.left, 16 + 68);
     EXPECT_EQ(rect.top, 136 + 176);
     // The box lies beneath what it frames, or its painting would cover it.
-    EXPECT_EQ(GetWindow(window, GW_HWNDLAST), Window(box));
+    EXPECT_EQ(GetWindow(window, GW_HWNDLAST), nuxotest::ControlWindow(box));
 
     check.Click();
     EXPECT_EQ(clicks, 1);
@@ -434,7 +417,7 @@ TEST_F(ListViewTest, CheckChangesAndClearingRaiseNoSelectionEvent) {
 
     list.SetItemChecked(0, true);
     // A check made on the window itself, as the user's click on a box does.
-    ListView_SetCheckState(Window(list), 2, TRUE);
+    ListView_SetCheckState(nuxotest::ControlWindow(list), 2, TRUE);
     EXPECT_TRUE(list.ItemChecked(2));
     list.SetCheckBoxes(false);
     list.SetCheckBoxes(true);
@@ -449,13 +432,13 @@ TEST_F(ListViewTest, CheckedStatesOutliveTheCheckBoxes) {
     list.SetItemChecked(0, true);
     list.SetCheckBoxes(false);
     EXPECT_FALSE(list.CheckBoxes());
-    EXPECT_FALSE(ListView_GetExtendedListViewStyle(Window(list)) & LVS_EX_CHECKBOXES);
+    EXPECT_FALSE(ListView_GetExtendedListViewStyle(nuxotest::ControlWindow(list)) & LVS_EX_CHECKBOXES);
     EXPECT_TRUE(list.ItemChecked(0));
     list.SetItemChecked(1, true);
     list.AddItem("d", true, "");
 
     list.SetCheckBoxes(true);
-    const HWND window = Window(list);
+    const HWND window = nuxotest::ControlWindow(list);
     const std::vector<bool> expected = {true, true, false, true};
     for (int i = 0; i < list.Count(); ++i) {
         SCOPED_TRACE(i);
@@ -528,7 +511,7 @@ TEST_F(ControlsTest, AnImageBoxPaintsThePictureWithItsAlphaOverTheDialogColour) 
     platform::ImageBox box({&form, 36, 313, 40, 40, ""});
     // Opaque red, half-transparent blue, fully transparent green.
     box.SetPicture({3, 1, {0xFFFF0000u, 0x800000FFu, 0x0000FF00u}});
-    const std::vector<std::uint32_t> pixels = Painted(Window(box), 40, 40);
+    const std::vector<std::uint32_t> pixels = Painted(nuxotest::ControlWindow(box), 40, 40);
     const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
     const std::uint32_t face = (GetRValue(faceRef) << 16) | (GetGValue(faceRef) << 8) | GetBValue(faceRef);
     const std::size_t row = 19 * 40;  // (40 - 1) / 2

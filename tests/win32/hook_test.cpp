@@ -46,38 +46,6 @@ protected:
     }
 };
 
-// A low-level mouse hook of the test, installed after Trailhook's and so run
-// before it: it lets the later hooks run first and then posts the position
-// itself. Once its message is in, any message of Trailhook's for the same
-// move has been handled before it. One at a time: a hook procedure has no
-// context but static state.
-class SentinelHook {
-public:
-    explicit SentinelHook(HWND target) {
-        target_ = target;
-        hook_ = SetWindowsHookExA(WH_MOUSE_LL, Proc, GetModuleHandleA(nullptr), 0);
-    }
-    ~SentinelHook() {
-        if (hook_) UnhookWindowsHookEx(hook_);
-        hook_ = nullptr;
-    }
-    SentinelHook(const SentinelHook&) = delete;
-    SentinelHook& operator=(const SentinelHook&) = delete;
-    bool Installed() const { return hook_ != nullptr; }
-
-private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
-        const LRESULT result = CallNextHookEx(hook_, code, wParam, lParam);
-        if (code == HC_ACTION && wParam == WM_MOUSEMOVE) {
-            const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-            PostMessageA(target_, kSentinelMessage, static_cast<WPARAM>(static_cast<std::uint32_t>(event->pt.x)),
-                         static_cast<LPARAM>(event->pt.y));
-        }
-        return result;
-    }
-    static inline HHOOK hook_ = nullptr;
-    static inline HWND target_ = nullptr;
-};
 
 class LoadedLibrary {
 public:
@@ -143,7 +111,7 @@ protected:
     }
 
     // Moves the pointer and waits for the sentinel to report the move.
-    void MoveAndSettle(const SentinelHook& sentinel, Point p) {
+    void MoveAndSettle(const nuxotest::SentinelHook& sentinel, Point p) {
         ASSERT_TRUE(sentinel.Installed());
         GetParam().move(p);
         ASSERT_TRUE(nuxotest::PumpUntil([&] { return PointerTarget::Holds(target_.sentinel, p); }))
@@ -159,7 +127,7 @@ protected:
 TEST_P(TrailhookFeed, RefusesOtherClients) {
     for (std::uint32_t id : {0u, hook::HOOK_CLIENT_ID ^ 1u, ~hook::HOOK_CLIENT_ID})
         EXPECT_EQ(enable_(id, target_.Handle()), 0) << "client id " << id;
-    SentinelHook sentinel(reinterpret_cast<HWND>(target_.Handle()));
+    nuxotest::SentinelHook sentinel(reinterpret_cast<HWND>(target_.Handle()), kSentinelMessage);
     MoveAndSettle(sentinel, {111, 222});
     EXPECT_TRUE(target_.fed.empty());
 }
@@ -176,7 +144,7 @@ TEST_P(TrailhookFeed, PostsEveryMoveWhileEnabledAndNothingAfterwards) {
     }
 
     disable_();
-    SentinelHook sentinel(reinterpret_cast<HWND>(target_.Handle()));
+    nuxotest::SentinelHook sentinel(reinterpret_cast<HWND>(target_.Handle()), kSentinelMessage);
     const Point after{456, 367};
     MoveAndSettle(sentinel, after);
     EXPECT_FALSE(PointerTarget::Holds(target_.fed, after));

@@ -19,23 +19,6 @@ std::string Lines(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The control's window: the child of the form that carries its native part.
-HWND Window(const platform::Control& control) {
-    struct Search {
-        const void* native;
-        HWND found;
-    } search{&control.native(), nullptr};
-    EnumChildWindows(
-        GetDesktopWindow(),
-        [](HWND child, LPARAM self) {
-            auto* s = reinterpret_cast<Search*>(self);
-            if (GetPropA(child, "NuxoControl") != s->native) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 class SettingsWindowTest : public nuxotest::ProgramTest {
 protected:
@@ -79,7 +62,7 @@ protected:
 
     // A click on the check box of an item of a list, where the user clicks.
     static void ClickCheckBoxOf(const platform::ListView& list, int item) {
-        const HWND window = Window(list);
+        const HWND window = nuxotest::ControlWindow(list);
         RECT bounds{};
         ListView_GetItemRect(window, item, &bounds, LVIR_BOUNDS);
         LVHITTESTINFO hit{};
@@ -158,7 +141,7 @@ TEST_F(SettingsWindowTest, TheShownWindowIsLaidOutAsTheTablesSay) {
     EXPECT_EQ(Main().Caption(), app::kApplicationTitle);
 
     for (const Placed& c : kLayout) {
-        const HWND window = Window(*c.control(Main()));
+        const HWND window = nuxotest::ControlWindow(*c.control(Main()));
         ASSERT_NE(window, nullptr) << c.name;
         EXPECT_EQ(GetParent(window), form) << c.name;
         RECT rect{};
