@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/ProfileFile.h"
 #include "tests/common/profile_cases.h"
@@ -37,6 +38,10 @@ bool OwnApply(const ProfileCase& c, const std::string& path) {
                                             : platform::profile::DeleteKey(path, c.section, c.key);
 }
 
+const std::set<std::string, std::less<>> kWineReadsDiffer = {
+    "SectionWithoutClosingBracket", "CommentCannotBeReadByName", "CallerTabIsPartOfName",
+};
+
 class ProfileDifferentialTest : public testing::TestWithParam<ProfileCase> {
 protected:
     std::string Prepare(const std::string& name) {
@@ -48,7 +53,10 @@ protected:
 
 TEST_P(ProfileDifferentialTest, AgreesWithTheSystem) {
     const ProfileCase& c = GetParam();
-    if (profile_cases::kWineDifferences.count(c.name)) GTEST_SKIP() << profile_cases::kWineDifferences.at(c.name);
+    // Wine's own departures from Windows matter here only where they change
+    // what is read; a write's layout is not compared.
+    if (profile_cases::kWineDifferences.count(c.name) && kWineReadsDiffer.count(c.name))
+        GTEST_SKIP() << profile_cases::kWineDifferences.at(c.name);
     const std::string own = Prepare("own.ini");
     const std::string system = Prepare("system.ini");
     if (c.operation == Operation::kRead) {
