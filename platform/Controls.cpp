@@ -16,8 +16,8 @@ std::vector<RadioButton*>& RadioButtons() {
 
 }  // namespace
 
-RadioButton::RadioButton(const ControlSpec& spec)
-    : Control(ControlKind::RadioButton, spec), parent_(spec.parent), group_(spec.group) {
+RadioButton::RadioButton(const ControlSpec& description)
+    : Control(ControlKind::RadioButton, description), parent_(description.parent), group_(description.group) {
     RadioButtons().push_back(this);
 }
 

@@ -93,7 +93,7 @@ public:
     const Native& native() const { return *native_; }
 
 protected:
-    Control(ControlKind kind, const ControlSpec& spec);
+    Control(ControlKind kind, const ControlSpec& description);
 
 private:
     std::unique_ptr<Native> native_;
@@ -101,7 +101,7 @@ private:
 
 class Label : public Control {
 public:
-    explicit Label(const ControlSpec& spec) : Control(ControlKind::Label, spec) {}
+    explicit Label(const ControlSpec& description) : Control(ControlKind::Label, description) {}
 
     // Raised by a click on a label made with option::kLink.
     std::function<void()> OnClick;
@@ -112,18 +112,18 @@ public:
 
 class GroupBox : public Control {
 public:
-    explicit GroupBox(const ControlSpec& spec) : Control(ControlKind::GroupBox, spec) {}
+    explicit GroupBox(const ControlSpec& description) : Control(ControlKind::GroupBox, description) {}
 };
 
 // A sunken frame drawn around other controls.
 class Bevel : public Control {
 public:
-    explicit Bevel(const ControlSpec& spec) : Control(ControlKind::Bevel, spec) {}
+    explicit Bevel(const ControlSpec& description) : Control(ControlKind::Bevel, description) {}
 };
 
 class Button : public Control {
 public:
-    explicit Button(const ControlSpec& spec) : Control(ControlKind::Button, spec) {}
+    explicit Button(const ControlSpec& description) : Control(ControlKind::Button, description) {}
 
     bool IsDefault() const;
 
@@ -136,7 +136,7 @@ public:
 
 class CheckBox : public Control {
 public:
-    explicit CheckBox(const ControlSpec& spec) : Control(ControlKind::CheckBox, spec) {}
+    explicit CheckBox(const ControlSpec& description) : Control(ControlKind::CheckBox, description) {}
 
     bool Checked() const;
     void SetChecked(bool checked);
@@ -157,7 +157,7 @@ public:
 // Option buttons of one parent and one group: checking one unchecks the rest.
 class RadioButton : public Control {
 public:
-    explicit RadioButton(const ControlSpec& spec);
+    explicit RadioButton(const ControlSpec& description);
     ~RadioButton() override;
 
     bool Checked() const;
@@ -177,7 +177,7 @@ private:
 // A single-line edit.
 class Edit : public Control {
 public:
-    explicit Edit(const ControlSpec& spec) : Control(ControlKind::Edit, spec) {}
+    explicit Edit(const ControlSpec& description) : Control(ControlKind::Edit, description) {}
 
     std::string Text() const;
     // Also what a user's typing amounts to: the edit accepts any text.
@@ -187,7 +187,7 @@ public:
 // Up and down arrows attached to an edit, over a signed 16-bit range.
 class UpDown : public Control {
 public:
-    UpDown(const ControlSpec& spec, Edit& buddy);
+    UpDown(const ControlSpec& description, Edit& buddy);
 
     std::int16_t Min() const;
     std::int16_t Max() const;
@@ -214,7 +214,7 @@ private:
 // check boxes.
 class ListView : public Control {
 public:
-    explicit ListView(const ControlSpec& spec) : Control(ControlKind::ListView, spec) {}
+    explicit ListView(const ControlSpec& description) : Control(ControlKind::ListView, description) {}
 
     bool CheckBoxes() const;
     void SetCheckBoxes(bool shown);
@@ -245,7 +245,7 @@ public:
 // Shows a picture centred and unscaled; a larger picture shows its middle.
 class ImageBox : public Control {
 public:
-    explicit ImageBox(const ControlSpec& spec) : Control(ControlKind::ImageBox, spec) {}
+    explicit ImageBox(const ControlSpec& description) : Control(ControlKind::ImageBox, description) {}
 
     void SetPicture(const ArgbImage& picture);
     void ClearPicture();

@@ -37,7 +37,7 @@ inline constexpr std::uint32_t kLayered = 0x80000;   // per-pixel alpha
 
 class Form {
 public:
-    explicit Form(const FormSpec& spec);
+    explicit Form(const FormSpec& description);
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;

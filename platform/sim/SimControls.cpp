@@ -50,7 +50,7 @@ struct Control::Native {
     bool hasPicture = false;
     ArgbImage picture;
 
-    explicit Native(const ControlSpec& spec) : parent(spec.parent) {}
+    explicit Native(const ControlSpec& description) : parent(description.parent) {}
     bool TakesInput() const { return visible && enabled; }
 };
 
@@ -102,18 +102,18 @@ int CompareCaptions(const std::string& a, const std::string& b) {
 
 // ---------------------------------------------------------------- control
 
-Control::Control(ControlKind kind, const ControlSpec& spec) : native_(std::make_unique<Native>(spec)) {
+Control::Control(ControlKind kind, const ControlSpec& description) : native_(std::make_unique<Native>(description)) {
     Native& n = *native_;
     n.kind = kind;
-    n.position = {spec.left, spec.top};
-    n.extent = {spec.width, spec.height};
-    n.caption = spec.caption;
-    n.options = spec.options;
-    n.visible = !(spec.options & option::kHidden);
-    n.enabled = !(spec.options & option::kDisabled);
-    n.checked = (spec.options & option::kChecked) != 0;
-    n.checkBoxes = (spec.options & option::kCheckBoxes) != 0;
-    n.group = spec.group;
+    n.position = {description.left, description.top};
+    n.extent = {description.width, description.height};
+    n.caption = description.caption;
+    n.options = description.options;
+    n.visible = !(description.options & option::kHidden);
+    n.enabled = !(description.options & option::kDisabled);
+    n.checked = (description.options & option::kChecked) != 0;
+    n.checkBoxes = (description.options & option::kCheckBoxes) != 0;
+    n.group = description.group;
 }
 
 Control::~Control() = default;
@@ -175,7 +175,7 @@ void RadioButton::SetOwnCheck(bool checked) { native().checked = checked; }
 std::string Edit::Text() const { return native().caption; }
 void Edit::SetText(const std::string& text) { native().caption = text; }
 
-UpDown::UpDown(const ControlSpec& spec, Edit& buddy) : Control(ControlKind::UpDown, spec), buddy_(buddy) {}
+UpDown::UpDown(const ControlSpec& description, Edit& buddy) : Control(ControlKind::UpDown, description), buddy_(buddy) {}
 
 std::int16_t UpDown::Min() const { return native().min; }
 std::int16_t UpDown::Max() const { return native().max; }

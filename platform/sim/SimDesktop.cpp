@@ -129,15 +129,15 @@ std::int32_t Desktop::HookSetMouseDisabled() {
 
 // ---------------------------------------------------------------- windows
 
-WindowHandle Desktop::CreateWindowRecord(platform::Form* form, const platform::FormSpec& spec) {
+WindowHandle Desktop::CreateWindowRecord(platform::Form* form, const platform::FormSpec& description) {
     WindowRecord record;
     record.handle = nextHandle_;
     nextHandle_ += 4;
     record.form = form;
-    record.style = spec.style;
-    record.caption = spec.caption;
-    record.clientSize = spec.clientSize;
-    if (spec.style == platform::FormStyle::Overlay) record.exStyle = platform::exstyle::kTopmost;
+    record.style = description.style;
+    record.caption = description.caption;
+    record.clientSize = description.clientSize;
+    if (description.style == platform::FormStyle::Overlay) record.exStyle = platform::exstyle::kTopmost;
     windows_[record.handle] = record;
     return record.handle;
 }

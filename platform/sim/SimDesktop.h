@@ -102,7 +102,7 @@ public:
     std::int32_t HookSetMouseDisabled();
 
     // --- windows
-    WindowHandle CreateWindowRecord(platform::Form* form, const platform::FormSpec& spec);
+    WindowHandle CreateWindowRecord(platform::Form* form, const platform::FormSpec& description);
     void DestroyWindowRecord(WindowHandle handle);
     WindowRecord* Find(WindowHandle handle);
     const std::map<WindowHandle, WindowRecord>& windows() const { return windows_; }

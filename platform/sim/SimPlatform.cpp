@@ -58,7 +58,7 @@ void ShowErrorBox(const std::string& title, const std::string& text) { D().error
 
 // ---------------------------------------------------------------- forms
 
-Form::Form(const FormSpec& spec) : handle_(D().CreateWindowRecord(this, spec)) {}
+Form::Form(const FormSpec& description) : handle_(D().CreateWindowRecord(this, description)) {}
 
 Form::~Form() { D().DestroyWindowRecord(handle_); }
 

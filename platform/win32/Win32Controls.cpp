@@ -256,7 +256,7 @@ struct Control::Native {
         std::string data;
     };
 
-    Native(Control& control, ControlKind controlKind, const ControlSpec& spec);
+    Native(Control& control, ControlKind controlKind, const ControlSpec& description);
     ~Native();
     Native(const Native&) = delete;
     Native& operator=(const Native&) = delete;
@@ -314,8 +314,12 @@ int NextChildId() {
 
 }  // namespace
 
-Control::Native::Native(Control& control, ControlKind controlKind, const ControlSpec& spec)
-    : owner(control), kind(controlKind), parent(spec.parent), options(spec.options), group(spec.group) {
+Control::Native::Native(Control& control, ControlKind controlKind, const ControlSpec& description)
+    : owner(control),
+      kind(controlKind),
+      parent(description.parent),
+      options(description.options),
+      group(description.group) {
     EnsureCommonControls();
     if (parent.box) {
         const Native& box = parent.box->native();
@@ -325,17 +329,18 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
     } else if (parent.form) {
         form = Hwnd(parent.form->Handle());
     }
-    const WindowDescription description = DescriptionOf(kind, options);
-    DWORD style = WS_CHILD | description.style;
+    const WindowDescription windowClass = DescriptionOf(kind, options);
+    DWORD style = WS_CHILD | windowClass.style;
     if (!(options & option::kHidden)) style |= WS_VISIBLE;
     if (options & option::kDisabled) style |= WS_DISABLED;
     const bool isDefault = kind == ControlKind::Button && (options & option::kDefaultButton);
     const int id = isDefault ? IDOK : NextChildId();
-    autoSize = kind == ControlKind::Label && spec.width == 0 && spec.height == 0;
-    window = CreateWindowExA(description.exStyle, description.className, spec.caption.c_str(), style,
-                             offset.x + spec.left, offset.y + spec.top, spec.width, spec.height, form,
+    autoSize = kind == ControlKind::Label && description.width == 0 && description.height == 0;
+    window = CreateWindowExA(windowClass.exStyle, windowClass.className, description.caption.c_str(), style,
+                             offset.x + description.left, offset.y + description.top, description.width,
+                             description.height, form,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-    if (!window) throw std::runtime_error("cannot create the control \"" + spec.caption + "\"");
+    if (!window) throw std::runtime_error("cannot create the control \"" + description.caption + "\"");
     SetPropA(window, kControlProperty, this);
     const bool link = kind == ControlKind::Label && (options & option::kLink);
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(link ? LinkFont() : ControlFont()), FALSE);
@@ -357,7 +362,7 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
             ListView_SetExtendedListViewStyleEx(window, extended, extended);
             LVCOLUMNA column{};
             column.mask = LVCF_WIDTH;
-            column.cx = spec.columnWidth;
+            column.cx = description.columnWidth;
             SendMessageA(window, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
             break;
         }
@@ -495,7 +500,8 @@ int CompareCaptions(const std::string& a, const std::string& b) {
 
 // ---------------------------------------------------------------- control
 
-Control::Control(ControlKind kind, const ControlSpec& spec) : native_(std::make_unique<Native>(*this, kind, spec)) {}
+Control::Control(ControlKind kind, const ControlSpec& description)
+    : native_(std::make_unique<Native>(*this, kind, description)) {}
 
 Control::~Control() = default;
 
@@ -596,14 +602,14 @@ std::string Edit::Text() const { return WindowText(native().window); }
 
 void Edit::SetText(const std::string& text) { SetWindowTextA(native().window, text.c_str()); }
 
-UpDown::UpDown(const ControlSpec& spec, Edit& buddy) : Control(ControlKind::UpDown, spec), buddy_(buddy) {
+UpDown::UpDown(const ControlSpec& description, Edit& buddy) : Control(ControlKind::UpDown, description), buddy_(buddy) {
     const HWND window = native().window;
     SendMessageA(window, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy_.native().window), 0);
     SendMessageA(window, UDM_SETRANGE32, static_cast<WPARAM>(kInitialMin), kInitialMax);
     SendMessageA(window, UDM_SETPOS32, 0, 0);
     // The control picks its own width when it is made; the layout's is
     // narrower, so that the arrows stay clear of the notes beside them.
-    SetWindowPos(window, nullptr, 0, 0, spec.width, spec.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, description.width, description.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::int16_t UpDown::Min() const {
