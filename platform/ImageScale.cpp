@@ -41,4 +41,25 @@ ArgbImage ScaleImage(const ArgbImage& source, std::uint32_t width, std::uint32_t
     return out;
 }
 
+ArgbImage CentreInBox(const ArgbImage& picture, std::int32_t boxWidth, std::int32_t boxHeight) {
+    ArgbImage shown;
+    const std::int32_t width = std::max(0, boxWidth), height = std::max(0, boxHeight);
+    shown.width = static_cast<std::uint32_t>(width);
+    shown.height = static_cast<std::uint32_t>(height);
+    shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
+    const std::int32_t left = (width - static_cast<std::int32_t>(picture.width)) / 2;
+    const std::int32_t top = (height - static_cast<std::int32_t>(picture.height)) / 2;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t py = y - top;
+        if (py < 0 || py >= static_cast<std::int32_t>(picture.height)) continue;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::int32_t px = x - left;
+            if (px < 0 || px >= static_cast<std::int32_t>(picture.width)) continue;
+            shown.pixels[static_cast<std::size_t>(y) * shown.width + x] =
+                picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+        }
+    }
+    return shown;
+}
+
 }  // namespace platform

@@ -10,4 +10,9 @@ namespace platform {
 
 ArgbImage ScaleImage(const ArgbImage& source, std::uint32_t width, std::uint32_t height);
 
+// The picture unscaled in a box of the given size, centred (offsets truncated
+// toward zero; a larger picture shows its middle); pixels it does not cover
+// are transparent.
+ArgbImage CentreInBox(const ArgbImage& picture, std::int32_t boxWidth, std::int32_t boxHeight);
+
 }  // namespace platform

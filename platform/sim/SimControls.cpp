@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/ImageScale.h"
 
 namespace platform {
 
@@ -266,26 +267,8 @@ void ImageBox::ClearPicture() {
 bool ImageBox::HasPicture() const { return native().hasPicture; }
 
 ArgbImage ImageBox::ShownPixels() const {
-    ArgbImage shown;
-    if (!native().hasPicture) return shown;
-    const ArgbImage& picture = native().picture;
-    const std::int32_t width = std::max(0, Extent().width), height = std::max(0, Extent().height);
-    shown.width = static_cast<std::uint32_t>(width);
-    shown.height = static_cast<std::uint32_t>(height);
-    shown.pixels.assign(shown.width * shown.height, 0);
-    const std::int32_t left = (width - static_cast<std::int32_t>(picture.width)) / 2;
-    const std::int32_t top = (height - static_cast<std::int32_t>(picture.height)) / 2;
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::int32_t py = y - top;
-        if (py < 0 || py >= static_cast<std::int32_t>(picture.height)) continue;
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::int32_t px = x - left;
-            if (px < 0 || px >= static_cast<std::int32_t>(picture.width)) continue;
-            shown.pixels[static_cast<std::size_t>(y) * width + x] =
-                picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
-        }
-    }
-    return shown;
+    if (!native().hasPicture) return {};
+    return CentreInBox(native().picture, Extent().width, Extent().height);
 }
 
 }  // namespace platform

@@ -113,18 +113,6 @@ Timer::Timer(std::uint32_t intervalMs, bool enabled) : interval_(intervalMs), en
 
 Timer::~Timer() { D().UnregisterTimer(backendId_); }
 
-void Timer::SetInterval(std::uint32_t ms) {
-    if (ms == interval_) return;
-    interval_ = ms;
-    Restart();
-}
-
-void Timer::SetEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    Restart();
-}
-
 void Timer::Restart() { D().ScheduleTimer(backendId_, enabled_, interval_); }
 
 // ---------------------------------------------------------------- hook library

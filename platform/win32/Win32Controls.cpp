@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/ImageScale.h"
 #include "platform/Form.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
@@ -164,29 +165,6 @@ WindowDescription DescriptionOf(ControlKind kind, std::uint32_t options) {
         case ControlKind::ImageBox: return {"STATIC", SS_OWNERDRAW};
     }
     return {};
-}
-
-// The picture at the box's size, centred, uncovered pixels transparent.
-ArgbImage Centred(const ArgbImage& picture, Size box) {
-    ArgbImage shown;
-    shown.width = static_cast<std::uint32_t>(std::max(0, box.width));
-    shown.height = static_cast<std::uint32_t>(std::max(0, box.height));
-    shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
-    const std::int32_t width = static_cast<std::int32_t>(shown.width);
-    const std::int32_t height = static_cast<std::int32_t>(shown.height);
-    const std::int32_t left = (width - static_cast<std::int32_t>(picture.width)) / 2;
-    const std::int32_t top = (height - static_cast<std::int32_t>(picture.height)) / 2;
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::int32_t py = y - top;
-        if (py < 0 || py >= static_cast<std::int32_t>(picture.height)) continue;
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::int32_t px = x - left;
-            if (px < 0 || px >= static_cast<std::int32_t>(picture.width)) continue;
-            shown.pixels[static_cast<std::size_t>(y) * shown.width + x] =
-                picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
-        }
-    }
-    return shown;
 }
 
 // One channel of `over` laid with alpha `alpha` on `under`.
@@ -457,7 +435,7 @@ void Control::Native::Draw(const DRAWITEMSTRUCT& item) const {
     const Size box{rect.right - rect.left, rect.bottom - rect.top};
     ArgbImage shown;
     if (hasPicture) {
-        shown = Centred(picture, box);
+        shown = CentreInBox(picture, box.width, box.height);
     } else {
         shown.width = static_cast<std::uint32_t>(std::max(0, box.width));
         shown.height = static_cast<std::uint32_t>(std::max(0, box.height));
@@ -782,7 +760,7 @@ bool ImageBox::HasPicture() const { return native().hasPicture; }
 
 ArgbImage ImageBox::ShownPixels() const {
     if (!native().hasPicture) return {};
-    return Centred(native().picture, Extent());
+    return CentreInBox(native().picture, Extent().width, Extent().height);
 }
 
 }  // namespace platform

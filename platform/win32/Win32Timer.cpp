@@ -38,18 +38,6 @@ Timer::Timer(std::uint32_t intervalMs, bool enabled) : interval_(intervalMs), en
 
 Timer::~Timer() { Kill(backendId_); }
 
-void Timer::SetInterval(std::uint32_t ms) {
-    if (ms == interval_) return;
-    interval_ = ms;
-    Restart();
-}
-
-void Timer::SetEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    Restart();
-}
-
 void Timer::Restart() {
     Kill(backendId_);
     // An interval of 0 stops the timer; SetTimer would make it the minimum.

@@ -9,6 +9,8 @@
 #endif
 #include <windows.h>
 
+#include "platform/Bitmap.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -73,6 +75,18 @@ void MovePointer(POINT p);
 // environment variable NUXO_SCREENSHOT_DIR (a Unix path is taken as the
 // Z: drive's). Returns the file's path, or "" when the variable is unset.
 std::string SaveScreenshot(const std::string& name, const RECT* area = nullptr);
+
+// GDI+ for the length of one test; every bitmap must be gone before it ends.
+class ImageLibrary {
+public:
+    ImageLibrary() : token_(platform::StartImageLibrary()) {}
+    ~ImageLibrary() { platform::StopImageLibrary(token_); }
+    ImageLibrary(const ImageLibrary&) = delete;
+    ImageLibrary& operator=(const ImageLibrary&) = delete;
+
+private:
+    std::uintptr_t token_;
+};
 
 // A low-level mouse hook installed after Trailhook's, and so run before it:
 // it lets the later hooks run first and then posts `message` with the

@@ -15,16 +15,6 @@ using platform::Bitmap;
 using platform::LockedPixels;
 namespace imagestatus = platform::imagestatus;
 
-class ImageLibrary {
-public:
-    ImageLibrary() : token_(platform::StartImageLibrary()) {}
-    ~ImageLibrary() { platform::StopImageLibrary(token_); }
-    ImageLibrary(const ImageLibrary&) = delete;
-    ImageLibrary& operator=(const ImageLibrary&) = delete;
-
-private:
-    std::uintptr_t token_;
-};
 
 // Three pixels on a row, one row of three below: distinct colours and alphas,
 // so a swapped channel, row or column shows.
@@ -46,7 +36,7 @@ protected:
         return path;
     }
 
-    ImageLibrary gdiplus_;
+    nuxotest::ImageLibrary gdiplus_;
     nuxotest::TempFolder folder_;
 };
 

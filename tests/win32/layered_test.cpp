@@ -26,17 +26,6 @@ static_assert(kDrawnOverlayExStyle == 0x800A8);
 
 constexpr Size kImageSize{40, 30};
 
-// GDI+ for the length of one test; every bitmap must be gone before it ends.
-class ImageLibrary {
-public:
-    ImageLibrary() : token_(platform::StartImageLibrary()) {}
-    ~ImageLibrary() { platform::StopImageLibrary(token_); }
-    ImageLibrary(const ImageLibrary&) = delete;
-    ImageLibrary& operator=(const ImageLibrary&) = delete;
-
-private:
-    std::uintptr_t token_;
-};
 
 class Overlay : public platform::Form {
 public:
@@ -74,7 +63,7 @@ protected:
     }
     void TearDown() override { image_.reset(); }
 
-    ImageLibrary gdiplus_;
+    nuxotest::ImageLibrary gdiplus_;
     nuxotest::TempFolder folder_;
     std::string path_;
     std::unique_ptr<platform::Bitmap> image_;
