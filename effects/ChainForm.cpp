@@ -2,8 +2,8 @@
 // eases the head towards the pointer and every other link towards its leader
 // (EaseToward, factors in tenths); kind 1 is a delay line in which each link
 // takes the place its leader was drawn at one tick before. Other kinds stay
-// where ShowAt put them. Only the head runs its timer: every link drives its
-// follower's frame after its own.
+// where ShowAt put them. Only the head runs its timer: each link's frame is
+// followed by its follower's, down the chain, in one loop.
 #include "app/Global.h"
 #include "effects/ParticleMotion.h"
 #include "effects/TailBaseForm.h"
@@ -63,8 +63,11 @@ void TChainForm::Advance() {
     }
 }
 
+// The rest of the chain, link after link, each link's frame exactly as its
+// NextFrame would run it with its own AfterFrame left out: that AfterFrame
+// would only start the next link's frame, which the loop does instead.
 void TChainForm::AfterFrame() {
-    if (Follower) Follower->NextFrame();
+    for (TChainForm* link = Follower; link; link = link->Follower) link->FrameWithoutAfterFrame();
 }
 
 }  // namespace effects

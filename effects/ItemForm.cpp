@@ -300,7 +300,13 @@ std::unique_ptr<platform::Bitmap> ZoomFrame(TItemFrom& p) {
     const std::int32_t z = std::clamp(ZoomPercent(p.Tick, p.Phase[0], p.ZoomFrom, p.ZoomTo), 0, kMaxZoomPercent);
     const std::uint32_t height = ZoomExtent(image->Height(), z);
     const std::uint32_t width = ZoomExtent(image->Width(), z);
-    return image->Thumbnail(width, height);
+    // Nothing larger than the screen can be seen whole: a bigger frame would
+    // only cost memory and time (a 2048-pixel image at 500 % is 400 MB).
+    const platform::Size screen = platform::ScreenSize();
+    const FrameExtent frame = CapFrameExtent(
+        {width, height}, {static_cast<std::uint32_t>(std::max(screen.width, 1)),
+                          static_cast<std::uint32_t>(std::max(screen.height, 1))});
+    return image->Thumbnail(frame.width, frame.height);
 }
 
 std::uint32_t ImageWidth(const TItemFrom& p) { return p.GetImage() ? p.GetImage()->Width() : 0; }

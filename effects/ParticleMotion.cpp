@@ -1,5 +1,6 @@
 #include "effects/ParticleMotion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace effects {
@@ -125,6 +126,18 @@ std::int32_t ZoomPercent(std::int32_t t, std::int32_t p1, std::int32_t z0, std::
 std::uint32_t ZoomExtent(std::uint32_t extent, std::int32_t percent) { return extent * U(percent) / kPercent; }
 
 std::int32_t CentredOn(std::int32_t s, std::uint32_t extent) { return WrapSub(s, S(extent) / 2); }
+
+FrameExtent CapFrameExtent(FrameExtent frame, FrameExtent largest) {
+    if (frame.width <= largest.width && frame.height <= largest.height) return frame;
+    const std::uint64_t w = frame.width, h = frame.height;
+    // Width-bound when w / h >= largest.width / largest.height.
+    if (w * largest.height >= h * largest.width) {
+        const std::uint64_t height = h * largest.width / w;
+        return {largest.width, static_cast<std::uint32_t>(std::max<std::uint64_t>(height, 1))};
+    }
+    const std::uint64_t width = w * largest.height / h;
+    return {static_cast<std::uint32_t>(std::max<std::uint64_t>(width, 1)), largest.height};
+}
 
 std::int32_t OrbitTick(std::int32_t t, std::int32_t n) { return t == n ? 0 : t; }
 

@@ -115,6 +115,17 @@ std::int32_t ZoomPercent(std::int32_t t, std::int32_t p1, std::int32_t z0, std::
 std::uint32_t ZoomExtent(std::uint32_t extent, std::int32_t percent);
 std::int32_t CentredOn(std::int32_t s, std::uint32_t extent);
 
+// A zoom frame's size within the largest frame allowed (the screen's size):
+// a frame wider or taller than that shrinks to fit it, keeping its
+// proportions (sides truncated, at least one pixel); a frame that fits
+// keeps its size. `largest` must be at least 1 x 1.
+struct FrameExtent {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const FrameExtent&) const = default;
+};
+FrameExtent CapFrameExtent(FrameExtent frame, FrameExtent largest);
+
 // Kind 5 Orbit: the counter wraps at N; the angle in degrees (-359 to 359)
 // and the position around the pointer, centred with unsigned halves.
 std::int32_t OrbitTick(std::int32_t t, std::int32_t n);

@@ -66,14 +66,17 @@ void TBaseForm::ShowAt(Point pt) {
     blendAlpha_ = Low8(Alpha);
     canvas_ = std::make_unique<platform::LayeredCanvas>();
     Draw(platform::LayeredCanvas::Show::BeforeUpdate);
+    AfterFrame();
 }
 
 void TBaseForm::NextFrame() {
+    FrameWithoutAfterFrame();
+    AfterFrame();
+}
+
+void TBaseForm::FrameWithoutAfterFrame() {
     Advance();
-    if (Pos == LastPos && Alpha == ShownAlpha) {
-        AfterFrame();
-        return;
-    }
+    if (Pos == LastPos && Alpha == ShownAlpha) return;
     LastPos = Pos;
     ShownAlpha = Alpha;
     blendAlpha_ = Low8(Alpha);
@@ -86,7 +89,6 @@ void TBaseForm::Draw(platform::LayeredCanvas::Show show) {
         const platform::Size size = canvas_->Draw(*this, Pos, *shown, blendAlpha_, show);
         if (EffectEvents* events = Events()) events->Drawn(serial_, Pos, size, blendAlpha_);
     }
-    AfterFrame();
 }
 
 void TBaseForm::Finish(std::int32_t kind) {

@@ -64,6 +64,11 @@ protected:
     // Stops the timer and tells the controller that the animation is over.
     void Finish(std::int32_t kind);
 
+    // NextFrame up to, not including, its AfterFrame: what a chain runs for
+    // each link in turn, in a loop, so that a long chain's tick does not
+    // nest one frame inside the other.
+    void FrameWithoutAfterFrame();
+
     platform::Timer Timer{50, true};
     std::unique_ptr<platform::Bitmap> Image;
     std::unique_ptr<platform::Bitmap> FrameImage;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ImageLimits.h"
+
 namespace platform {
 
 // 0xAARRGGBB, not premultiplied, row-major, top row first.
@@ -20,9 +22,9 @@ struct ArgbImage {
 };
 
 // Images wider or taller than this are refused before anything is allocated.
-inline constexpr std::uint32_t kPngMaxDimension = 16384;
+inline constexpr std::uint32_t kPngMaxDimension = kMaxImageSide;
 // ...and so are images whose decoded pixels would take more bytes than this.
-inline constexpr std::uint64_t kPngMaxImageBytes = 256ull * 1024 * 1024;
+inline constexpr std::uint64_t kPngMaxImageBytes = kMaxImagePixels * 4;
 
 // Decodes a whole PNG file held in memory. Returns false, with `out` emptied
 // to 0 x 0, for anything that is not a valid PNG: a bad signature, a chunk

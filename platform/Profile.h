@@ -4,11 +4,16 @@
 // characters. A missing file, section or key gives the default.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace platform {
 
 std::string ReadProfileValue(const std::string& path, const std::string& section,
                               const std::string& key, const std::string& defaultValue);
+
+// The names of the keys in the section (empty for a missing file or
+// section), as the file spells them; a name may come more than once.
+std::vector<std::string> ReadProfileKeyNames(const std::string& path, const std::string& section);
 
 // Writes one value, creating the file and the section when missing. Returns
 // false when the file system refuses the write.

@@ -4,21 +4,32 @@
 // edit splices new bytes in at line boundaries, so every line the edit is not
 // about keeps its bytes and its line end. The new content goes to a scratch
 // file beside the original, which is then renamed over it: a refusal at any
-// step leaves the original as it was.
+// step leaves the original as it was. Reads keep the parsed text of the
+// files they read last and parse a file again only when it changed: by our
+// own write, or on disk, as its stamp (or within the stamp's resolution,
+// its bytes) shows.
 #include "platform/ProfileFile.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace platform::profile {
 namespace {
@@ -91,9 +102,18 @@ struct Line {
     bool HasLineEnd() const { return end > contentEnd; }
 };
 
+// A UTF-8 byte-order mark in front of the first line is no part of it: the
+// system reads such a file from after the mark and keeps the mark when it
+// writes the file back.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t FirstLineStart(std::string_view text) {
+    return text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark ? kUtf8ByteOrderMark.size() : 0;
+}
+
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
-    std::size_t begin = 0;
+    std::size_t begin = FirstLineStart(text);
     while (begin < text.size()) {
         const std::size_t newline = text.find('\n', begin);
         if (newline == std::string_view::npos) {
@@ -195,16 +215,6 @@ std::size_t LineBeforeNewKey(const ProfileText& text, const SectionSpan& span) {
 }
 
 // ---- Lookups and edits, bytes in and bytes out ----------------------------
-
-std::optional<std::string_view> FindValue(std::string_view bytes, std::string_view section,
-                                          std::string_view key) {
-    const ProfileText text(bytes);
-    const auto span = FindFirstSection(text, section);
-    if (!span) return std::nullopt;
-    const auto keyLine = FindFirstKey(text, *span, key);
-    if (!keyLine) return std::nullopt;
-    return text.parsed[*keyLine].value;
-}
 
 std::string KeyValueText(std::string_view key, std::string_view value) {
     std::string line(key);
@@ -362,6 +372,180 @@ ExistingProfile ReadExisting(const fs::path& path) {
     return {Existing::kFile, std::move(*bytes)};
 }
 
+// ---- Parsed files kept between reads --------------------------------------
+
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAsciiCase);
+    return folded;
+}
+
+// One version of a file, parsed, with the first section of each name found
+// by its folded name; the keys of a section are looked up as FindFirstKey
+// always did. Immutable once built, so a read may keep it while another
+// read replaces it in the cache.
+class ParsedProfile {
+public:
+    explicit ParsedProfile(std::string bytes) : bytes_(std::move(bytes)), text_(bytes_) {
+        for (std::size_t i = 0; i < text_.parsed.size(); ++i) {
+            if (text_.parsed[i].kind != LineKind::kSection) continue;
+            std::size_t bodyEnd = i + 1;
+            while (bodyEnd < text_.parsed.size() && text_.parsed[bodyEnd].kind != LineKind::kSection) ++bodyEnd;
+            firstSections_.try_emplace(FoldedName(text_.parsed[i].name), SectionSpan{i, bodyEnd});
+        }
+    }
+    ParsedProfile(const ParsedProfile&) = delete;
+    ParsedProfile& operator=(const ParsedProfile&) = delete;
+
+    const std::string& Bytes() const { return bytes_; }
+
+    std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const {
+        const auto span = FindSection(section);
+        if (!span) return std::nullopt;
+        const auto keyLine = FindFirstKey(text_, *span, key);
+        if (!keyLine) return std::nullopt;
+        return text_.parsed[*keyLine].value;
+    }
+
+    std::vector<std::string> KeyNames(std::string_view section) const {
+        std::vector<std::string> names;
+        const auto span = FindSection(section);
+        if (!span) return names;
+        for (std::size_t i = span->header + 1; i < span->bodyEnd; ++i) {
+            if (text_.parsed[i].kind == LineKind::kKey) names.emplace_back(text_.parsed[i].name);
+        }
+        return names;
+    }
+
+private:
+    std::optional<SectionSpan> FindSection(std::string_view section) const {
+        const auto it = firstSections_.find(FoldedName(section));
+        if (it == firstSections_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    const std::string bytes_;  // text_ views point into it
+    const ProfileText text_;
+    std::unordered_map<std::string, SectionSpan> firstSections_;
+};
+
+// What tells one version of a file from another without reading it: its
+// size and times, and on POSIX its inode and status-change time, which no
+// one can set back.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    fs::file_time_type written{};
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// nullopt for anything but a regular file (after following links).
+std::optional<FileStamp> StampOf(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(path, error))) return std::nullopt;
+    FileStamp stamp;
+    stamp.size = fs::file_size(path, error);
+    if (error) return std::nullopt;
+    stamp.written = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+#if !defined(_WIN32)
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.changedSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    stamp.changedNanoseconds = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
+#endif
+    return stamp;
+}
+
+// File times are coarse (a clock tick on Linux, two seconds on FAT): a file
+// rewritten within the same tick as our last look keeps its stamp. So a
+// version is trusted by its stamp alone only once it was last looked at
+// longer than this after it was written; until then each read compares the
+// bytes as well.
+constexpr auto kStampResolution = std::chrono::seconds(2);
+// Enough for the two profile files of the program and a few more.
+constexpr std::size_t kCachedFiles = 8;
+
+// The parsed versions of the files read most recently. A read parses a file
+// only when it changed since the last read: our own writes drop the entry,
+// and a change by anyone else shows in the file's stamp or, within the
+// stamp's resolution, in its bytes.
+class ProfileCache {
+public:
+    // nullptr when there is no readable file at the path.
+    std::shared_ptr<const ParsedProfile> Get(const std::string& hostPath) {
+        const fs::path path(hostPath);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto stamp = StampOf(path);
+        auto entry = Find(hostPath);
+        if (!stamp) {
+            // A folder, a device or nothing: read as ever, nothing kept.
+            if (entry != entries_.end()) entries_.erase(entry);
+            auto bytes = ReadFileBytes(path);
+            return bytes ? Parse(std::move(*bytes)) : nullptr;
+        }
+        const auto lookedAt = fs::file_time_type::clock::now();
+        if (entry != entries_.end() && entry->stamp == *stamp && entry->lookedAt - stamp->written > kStampResolution) {
+            std::rotate(entries_.begin(), entry, entry + 1);
+            return entries_.front().profile;
+        }
+        auto bytes = ReadFileBytes(path);
+        if (!bytes) {
+            if (entry != entries_.end()) entries_.erase(entry);
+            return nullptr;
+        }
+        std::shared_ptr<const ParsedProfile> profile =
+            entry != entries_.end() && entry->profile->Bytes() == *bytes ? entry->profile : Parse(std::move(*bytes));
+        if (entry != entries_.end()) entries_.erase(entry);
+        entries_.insert(entries_.begin(), Entry{hostPath, *stamp, lookedAt, profile});
+        if (entries_.size() > kCachedFiles) entries_.pop_back();
+        return profile;
+    }
+
+    void Forget(const std::string& hostPath) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (auto entry = Find(hostPath); entry != entries_.end()) entries_.erase(entry);
+    }
+
+    std::uint64_t Parses() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return parses_;
+    }
+
+private:
+    struct Entry {
+        std::string hostPath;
+        FileStamp stamp;
+        fs::file_time_type lookedAt;
+        std::shared_ptr<const ParsedProfile> profile;
+    };
+
+    std::vector<Entry>::iterator Find(const std::string& hostPath) {
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [&](const Entry& e) { return e.hostPath == hostPath; });
+    }
+
+    std::shared_ptr<const ParsedProfile> Parse(std::string bytes) {
+        ++parses_;
+        return std::make_shared<const ParsedProfile>(std::move(bytes));
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;  // most recently read first
+    std::uint64_t parses_ = 0;
+};
+
+ProfileCache& Cache() {
+    static ProfileCache cache;
+    return cache;
+}
+
 // A file beside the target that is removed again unless it was moved into
 // the target's place.
 class ScratchFile {
@@ -419,16 +603,29 @@ bool ReplaceFile(const fs::path& target, std::string_view bytes, bool targetExis
     return scratch.MoveOnto(target);
 }
 
+// After our own write the next read parses again, whatever the stamps say.
+void ForgetParsed(const std::string& hostPath, const fs::path& target) {
+    Cache().Forget(hostPath);
+    Cache().Forget(target.string());
+}
+
 }  // namespace
 
 std::string ReadString(const std::string& hostPath, const std::string& section,
                        const std::string& key, const std::string& defaultValue) {
-    if (const auto bytes = ReadFileBytes(fs::path(hostPath))) {
-        if (const auto value = FindValue(*bytes, TrimSpaces(section), TrimSpaces(key)))
+    if (const auto profile = Cache().Get(hostPath)) {
+        if (const auto value = profile->FindValue(TrimSpaces(section), TrimSpaces(key)))
             return CutToBuffer(WithoutEnclosingQuotes(*value));
     }
     return CutToBuffer(TrimTrailingSpaces(defaultValue));
 }
+
+std::vector<std::string> KeyNames(const std::string& hostPath, const std::string& section) {
+    const auto profile = Cache().Get(hostPath);
+    return profile ? profile->KeyNames(TrimSpaces(section)) : std::vector<std::string>{};
+}
+
+std::uint64_t ParsesSoFar() { return Cache().Parses(); }
 
 bool WriteString(const std::string& hostPath, const std::string& section, const std::string& key,
                  const std::string& value) {
@@ -439,8 +636,10 @@ bool WriteString(const std::string& hostPath, const std::string& section, const 
     const fs::path target = FileBehind(fs::path(hostPath));
     const ExistingProfile existing = ReadExisting(target);
     if (existing.state == Existing::kUnusable) return false;
-    return ReplaceFile(target, WithValue(existing.bytes, sectionName, keyName, value),
-                       existing.state == Existing::kFile);
+    const bool written = ReplaceFile(target, WithValue(existing.bytes, sectionName, keyName, value),
+                                     existing.state == Existing::kFile);
+    ForgetParsed(hostPath, target);
+    return written;
 }
 
 bool DeleteKey(const std::string& hostPath, const std::string& section, const std::string& key) {
@@ -450,7 +649,9 @@ bool DeleteKey(const std::string& hostPath, const std::string& section, const st
     if (existing.state == Existing::kNothing) return true;
     const auto after = WithoutKey(existing.bytes, TrimSpaces(section), TrimSpaces(key));
     if (!after) return true;
-    return ReplaceFile(target, *after, true);
+    const bool written = ReplaceFile(target, *after, true);
+    ForgetParsed(hostPath, target);
+    return written;
 }
 
 }  // namespace platform::profile

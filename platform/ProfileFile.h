@@ -1,10 +1,13 @@
 // Profile (INI) files read and written the way the system's profile functions
 // do it, in plain C++ on host file paths, for the simulated desktop and as the
 // reference the Windows tests hold the real functions against. The file is
-// 8-bit text handled as bytes; a write touches only the line it is about and
+// 8-bit text handled as bytes (a UTF-8 byte-order mark in front is passed
+// over, and kept by writes); a write touches only the line it is about and
 // replaces the file as a whole, so a refused write never leaves a cut file.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::profile {
 
@@ -15,6 +18,11 @@ namespace platform::profile {
 // `defaultValue` without its trailing spaces.
 std::string ReadString(const std::string& hostPath, const std::string& section,
                        const std::string& key, const std::string& defaultValue);
+
+// The names of the key lines of the first `section`, in file order, as the
+// file spells them (a name written twice comes twice). Empty for a missing
+// file or section.
+std::vector<std::string> KeyNames(const std::string& hostPath, const std::string& section);
 
 // Sets `key` to `value` in the first `section`, creating the file, the
 // section and the key as needed. false when the file system refuses (read-only
@@ -29,5 +37,10 @@ bool WriteString(const std::string& hostPath, const std::string& section,
 // section or key is not an error; false only when the file system refuses.
 bool DeleteKey(const std::string& hostPath, const std::string& section,
                const std::string& key);
+
+// Reads parse a file once per version of it and keep what they parsed:
+// until the file changes on disk or is written through this code. This
+// counts the parses made so far in the process, for the tests of that.
+std::uint64_t ParsesSoFar();
 
 }  // namespace platform::profile

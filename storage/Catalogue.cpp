@@ -1,11 +1,51 @@
 #include "storage/Catalogue.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
 namespace storage {
+namespace {
+
+constexpr std::string_view kNameKeyPrefix = "Name";
+
+// n when `key` is what "Name" + std::to_string(n) reads: the prefix in any
+// case (names match without regard to case) and n as to_string spells it.
+std::optional<std::int32_t> SlotOfNameKey(std::string_view key) {
+    if (key.size() <= kNameKeyPrefix.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kNameKeyPrefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(key[i])) !=
+            std::tolower(static_cast<unsigned char>(kNameKeyPrefix[i])))
+            return std::nullopt;
+    }
+    const std::string_view digits = key.substr(kNameKeyPrefix.size());
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    std::int32_t slot = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), slot);
+    if (error != std::errc() || end != digits.data() + digits.size() || slot < 0) return std::nullopt;
+    return slot;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> NamedSlots(const std::vector<std::string>& keyNames, std::int32_t count) {
+    std::vector<std::int32_t> slots;
+    for (const std::string& key : keyNames) {
+        if (const auto slot = SlotOfNameKey(key); slot && *slot < count) slots.push_back(*slot);
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    return slots;
+}
 
 std::vector<std::string> EnumerateCategories(const IniFile& catalogue) {
     std::vector<std::string> names;
     const std::int32_t count = catalogue.ReadInteger(kGeneralSection, "Count", 0);
-    for (std::int32_t n = 0; n < count; ++n) {
+    // Count may be anything up to 2^31 - 1; only the slots the section
+    // names can hold a category.
+    for (const std::int32_t n : NamedSlots(catalogue.ReadKeyNames(kGeneralSection), count)) {
         const std::string name = catalogue.ReadString(kGeneralSection, "Name" + std::to_string(n), "");
         if (name.empty()) continue;
         if (catalogue.ReadBool(name, "State", false)) names.push_back(name);

@@ -16,6 +16,13 @@ inline constexpr const char* kGeneralSection = "General";
 // skipping empty names and categories whose State is not true.
 std::vector<std::string> EnumerateCategories(const IniFile& catalogue);
 
+// The slots below `count` that a key of the General section can name, in
+// ascending order, given the section's key names: "Name<n>" in any case,
+// n in plain decimal without leading zeros, as reading "Name" + n finds
+// it. Every other slot reads as an empty name, so walking only these gives
+// what walking all `count` slots gives, however large `count` is.
+std::vector<std::int32_t> NamedSlots(const std::vector<std::string>& keyNames, std::int32_t count);
+
 // The folder names of a Directory value, in order: each name must be followed
 // by '|'; the list ends at the first empty name. A value with no '|' at all
 // yields one empty name (the image root itself), as does "".

@@ -67,6 +67,10 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+std::vector<std::string> IniFile::ReadKeyNames(const std::string& section) const {
+    return platform::ReadProfileKeyNames(path_, section);
+}
+
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     if (!platform::WriteProfileValue(path_, section, key, value)) throw IniWriteError(path_);
 }

@@ -20,6 +20,7 @@ void Desktop::Reset(Size screen) {
     stackCounter_ = 0;
     queue_.clear();
     timers_.clear();
+    dueTimers_.clear();
     nextTimerId_ = 1;
     script_.clear();
     hookMode = HookLibraryMode::Present;
@@ -75,8 +76,7 @@ void Desktop::RunUntil(std::uint64_t t) {
         if (DispatchOne()) continue;
         std::uint64_t next = UINT64_MAX;
         if (!script_.empty()) next = script_.front().t;
-        for (const auto& [id, slot] : timers_)
-            if (slot.active) next = std::min(next, slot.due);
+        next = std::min(next, NextTimerDue());
         if (next > t) {
             now_ = std::max(now_, t);
             return;
@@ -89,14 +89,7 @@ void Desktop::RunUntil(std::uint64_t t) {
             }
             continue;
         }
-        for (auto& [id, slot] : timers_) {
-            if (slot.active && slot.due <= now_) {
-                slot.due = now_ + slot.interval;
-                platform::Timer* timer = slot.timer;
-                timer->Fire();  // may destroy the timer: slot is not used after this
-                break;
-            }
-        }
+        FireFirstDueTimer();
     }
 }
 
@@ -174,15 +167,39 @@ std::uintptr_t Desktop::RegisterTimer(platform::Timer* timer) {
     return id;
 }
 
-void Desktop::UnregisterTimer(std::uintptr_t id) { timers_.erase(id); }
+void Desktop::UnregisterTimer(std::uintptr_t id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    if (it->second.active) dueTimers_.erase({it->second.due, id});
+    timers_.erase(it);
+}
 
 void Desktop::ScheduleTimer(std::uintptr_t id, bool active, std::uint32_t interval) {
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
+    TimerSlot& slot = it->second;
+    if (slot.active) dueTimers_.erase({slot.due, id});
     // An interval of 0 never fires, as the framework's timer component does.
-    it->second.active = active && interval > 0;
-    it->second.interval = interval;
-    it->second.due = now_ + interval;
+    slot.active = active && interval > 0;
+    slot.interval = interval;
+    slot.due = now_ + interval;
+    if (slot.active) dueTimers_.insert({slot.due, id});
+}
+
+std::uint64_t Desktop::NextTimerDue() const {
+    return dueTimers_.empty() ? UINT64_MAX : dueTimers_.begin()->first;
+}
+
+// Fires the timer due first (on a tie, the one created first) if it is due
+// by now, after moving it on by its interval.
+void Desktop::FireFirstDueTimer() {
+    if (dueTimers_.empty() || dueTimers_.begin()->first > now_) return;
+    const std::uintptr_t id = dueTimers_.begin()->second;
+    dueTimers_.erase(dueTimers_.begin());
+    TimerSlot& slot = timers_.at(id);
+    slot.due = now_ + slot.interval;
+    dueTimers_.insert({slot.due, id});
+    slot.timer->Fire();  // may destroy the timer: slot is not used after this
 }
 
 // ---------------------------------------------------------------- screen picture

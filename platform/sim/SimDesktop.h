@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,8 @@ private:
 
     void DeliverMove(Point p);
     bool DispatchOne();
+    std::uint64_t NextTimerDue() const;
+    void FireFirstDueTimer();
 
     std::uint64_t now_ = 0;
     Size screen_{1024, 768};
@@ -186,6 +189,9 @@ private:
     std::uint64_t stackCounter_ = 0;
     std::deque<PostedMessage> queue_;
     std::map<std::uintptr_t, TimerSlot> timers_;  // key = creation order
+    // The active timers by due time, then creation order: begin() is the
+    // one timer the run loop fires next.
+    std::set<std::pair<std::uint64_t, std::uintptr_t>> dueTimers_;
     std::uintptr_t nextTimerId_ = 1;
     std::deque<ScriptedMove> script_;
 };

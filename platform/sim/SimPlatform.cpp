@@ -160,6 +160,10 @@ bool WriteProfileValue(const std::string& path, const std::string& section, cons
     return profile::WriteString(sim::Desktop::HostPath(path), section, key, value);
 }
 
+std::vector<std::string> ReadProfileKeyNames(const std::string& path, const std::string& section) {
+    return profile::KeyNames(sim::Desktop::HostPath(path), section);
+}
+
 void DeleteProfileValue(const std::string& path, const std::string& section, const std::string& key) {
     profile::DeleteKey(sim::Desktop::HostPath(path), section, key);
 }

@@ -2,6 +2,7 @@
 // tint, scaled copies, and GDI+ start-up and shut-down for the process. Like
 // GDI+'s own class interface, nothing throws: a failed call stores its status
 // in the bitmap's last status and the caller carries on.
+#include "platform/ImageLimits.h"
 #include "platform/win32/Win32Gdiplus.h"
 
 namespace platform {
@@ -11,6 +12,15 @@ namespace gdip = Gdiplus::DllExports;
 
 // ImageLockModeRead | ImageLockModeWrite.
 constexpr UINT kReadWriteLock = Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite;
+
+// The size limit our own decoder applies, here after GDI+ read the file.
+bool HasLoadableSize(Gdiplus::GpBitmap* bitmap) {
+    UINT width = 0, height = 0;
+    if (gdip::GdipGetImageWidth(bitmap, &width) != Gdiplus::Ok ||
+        gdip::GdipGetImageHeight(bitmap, &height) != Gdiplus::Ok)
+        return false;
+    return IsLoadableImageSize(width, height);
+}
 
 }  // namespace
 
@@ -25,8 +35,13 @@ int Bitmap::Track(int status) {
 std::unique_ptr<Bitmap> Bitmap::FromFile(const std::string& path) {
     const std::wstring widePath = win32::WideFromAnsi(path);
     Gdiplus::GpBitmap* loaded = nullptr;
-    const int status = gdip::GdipCreateBitmapFromFile(widePath.c_str(), &loaded);
+    int status = gdip::GdipCreateBitmapFromFile(widePath.c_str(), &loaded);
     if (status != Gdiplus::Ok) loaded = nullptr;
+    if (loaded && !HasLoadableSize(loaded)) {
+        gdip::GdipDisposeImage(loaded);
+        loaded = nullptr;
+        status = Gdiplus::OutOfMemory;
+    }
     std::unique_ptr<Bitmap> bitmap(new Bitmap(std::make_unique<Native>(loaded)));
     bitmap->Track(status);
     return bitmap;

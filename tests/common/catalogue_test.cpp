@@ -60,6 +60,52 @@ TEST_F(CatalogueTest, EnumeratesOfferedCategoriesInSlotOrder) {
     EXPECT_TRUE(storage::EnumerateCategories(IniFile(folder_.Path("missing.ini"))).empty());
 }
 
+// Only the keys that "Name" + n reads can hold a slot's name.
+TEST(NamedSlotsTest, SlotsAreTheNameKeysBelowCount) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::int32_t count;
+        std::vector<std::int32_t> slots;
+    };
+    const Case cases[] = {
+        {"in ascending order, once", {"Name7", "Count", "name0", "NAME3", "Name0"}, 100, {0, 3, 7}},
+        {"below Count only", {"Name0", "Name5", "Name6"}, 6, {0, 5}},
+        {"Count 0 or less", {"Name0"}, 0, {}},
+        {"negative Count", {"Name0"}, -2, {}},
+        {"not as to_string spells n", {"Name03", "Name+3", "Name-1", "Name", "Name 3", "Name3x", "Names3", "Nam3"},
+         100, {}},
+        {"the largest slot", {"Name2147483646", "Name2147483647", "Name2147483648"}, 2147483647, {2147483646}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(storage::NamedSlots(c.keys, c.count), c.slots) << c.what;
+}
+
+// A huge Count must not walk its slots one by one (two billion reads take
+// hours): the result is that of the walk, at once.
+TEST_F(CatalogueTest, HugeCountGivesTheSameCategoriesAtOnce) {
+    const IniFile ini = Catalogue(
+        "[General]\r\nCount=2147483647\r\nName2000000000=Far\r\nname5=Mid\r\nName0=Near\r\nName7=\r\n"
+        "Name01=NotASlot\r\n[Near]\r\nState=1\r\n[Mid]\r\nState=1\r\n[Far]\r\nState=1\r\n"
+        "[NotASlot]\r\nState=1\r\n");
+    EXPECT_EQ(storage::EnumerateCategories(ini), (std::vector<std::string>{"Near", "Mid", "Far"}));
+}
+
+// The same catalogue gives the same list as reading every slot up to Count.
+TEST_F(CatalogueTest, NamedSlotsGiveWhatTheWalkOverEverySlotGives) {
+    const IniFile ini = Catalogue(
+        "\xEF\xBB\xBF[General]\r\nCount=40\r\nName3=C\r\nNAME1=A\r\nName12=D\r\nName39=E\r\nName40=F\r\n"
+        " Name20 = B \r\nName21=\r\nName22=Off\r\n;Name23=E\r\n[General]\r\nName24=C\r\n"
+        "[A]\r\nState=1\r\n[B]\r\nState=1\r\n[C]\r\nState=1\r\n[D]\r\nState=2\r\n[E]\r\nState=1\r\n"
+        "[F]\r\nState=1\r\n[Off]\r\nState=0\r\n");
+    std::vector<std::string> walked;
+    for (std::int32_t n = 0; n < ini.ReadInteger("General", "Count", 0); ++n) {
+        const std::string name = ini.ReadString("General", "Name" + std::to_string(n), "");
+        if (!name.empty() && ini.ReadBool(name, "State", false)) walked.push_back(name);
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"A", "C", "D", "B", "E"}));
+    EXPECT_EQ(storage::EnumerateCategories(ini), walked);
+}
+
 TEST(FolderListTest, EveryNameNeedsItsBar) {
     struct Case {
         const char* value;

@@ -67,6 +67,8 @@ inline const std::string kMixedFile =
     "[Star]\n"
     "State=1";
 
+inline const std::string kUtf8Bom = "\xEF\xBB\xBF";
+
 inline std::vector<ProfileCase> AllProfileCases() {
     const std::string x2047(2047, 'x');
     const std::string x3000(3000, 'x');
@@ -182,6 +184,21 @@ inline std::vector<ProfileCase> AllProfileCases() {
               "State=1"),
         Write("NewSectionInMixedFile", kMixedFile, "Moon", "State", "0",
               kMixedFile + "\r\n\r\n[Moon]\r\nState=0\r\n"),
+
+        // A UTF-8 byte-order mark in front of the file is passed over by
+        // reads and kept by writes.
+        Read("Utf8BomFirstSectionFound", kUtf8Bom + "[General]\r\nCount=3\r\n", "General", "Count", "", "3"),
+        Read("Utf8BomLaterSectionFound", kUtf8Bom + "[A]\r\nk=1\r\n[B]\r\nk=2\r\n", "B", "k", "", "2"),
+        Read("Utf8BomLfFile", kUtf8Bom + "[A]\nk=v\n", "a", "K", "", "v"),
+        Write("Utf8BomKeptByReplace", kUtf8Bom + "[A]\r\nk=1\r\nj=2\r\n", "A", "k", "9",
+              kUtf8Bom + "[A]\r\nk=9\r\nj=2\r\n"),
+        Write("Utf8BomKeptByNewKey", kUtf8Bom + "[A]\r\nk=1\r\n", "A", "j", "2",
+              kUtf8Bom + "[A]\r\nk=1\r\nj=2\r\n"),
+        Write("Utf8BomKeptByNewSection", kUtf8Bom + "[A]\r\nk=1\r\n\r\n", "B", "k", "2",
+              kUtf8Bom + "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"),
+        Write("Utf8BomAloneGetsFirstSection", kUtf8Bom, "A", "k", "v", kUtf8Bom + "[A]\r\nk=v\r\n"),
+        Delete("Utf8BomKeptByDelete", kUtf8Bom + "[A]\r\nk=1\r\nj=2\r\n", "A", "k",
+               kUtf8Bom + "[A]\r\nj=2\r\n"),
 
         // Deleting.
         Delete("DeleteRemovesLine", "[A]\r\na=1\r\nb=2\r\n", "A", "a", "[A]\r\nb=2\r\n"),

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -251,6 +252,68 @@ TEST_F(ProfileFileTest, SuccessiveWritesKeepTheirOrder) {
 
     EXPECT_EQ(FileBytes(File()), "[S]\r\nz=z\r\na=a\r\nb=b\r\n\r\n[T]\r\nk=1\r\n");
     EXPECT_EQ(profile::ReadString(FilePath(), "s", "A", ""), "a");
+}
+
+// ---- Parsed once per version of the file --------------------------------
+
+// Backdates the file, as for one written long before the program started:
+// its stamp alone then tells whether it changed.
+void MakeOld(const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST_F(ProfileFileTest, ReadsParseAFileOncePerVersion) {
+    PutFile(File(), "[A]\r\nk=1\r\nj=2\r\n[B]\r\nk=3\r\n");
+    MakeOld(File());
+    const std::uint64_t before = profile::ParsesSoFar();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "1");
+        ASSERT_EQ(profile::ReadString(FilePath(), "b", "K", ""), "3");
+        ASSERT_EQ(profile::ReadString(FilePath(), "A", "missing", "d"), "d");
+        ASSERT_EQ(profile::KeyNames(FilePath(), "A"), (std::vector<std::string>{"k", "j"}));
+    }
+    EXPECT_EQ(profile::ParsesSoFar() - before, 1u);
+
+    // Our own write: the next read parses the new version, once.
+    ASSERT_TRUE(profile::WriteString(FilePath(), "A", "k", "7"));
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "7");
+    MakeOld(File());
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "j", ""), "2");
+    EXPECT_EQ(profile::ParsesSoFar() - before, 2u);
+}
+
+// Changes by anyone else are seen by the very next read: a file rewritten
+// in place within the same clock tick and at the same size, replaced,
+// removed, or made anew.
+TEST_F(ProfileFileTest, ReadsSeeEveryChangeOnDisk) {
+    PutFile(File(), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "1");
+    PutFile(File(), "[A]\r\nk=2\r\n");
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "2");
+
+    MakeOld(File());
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "2");
+    PutFile(File(), "[A]\r\nk=3\r\n");
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "3");
+
+    const fs::path other = folder_ / "other.ini";
+    PutFile(other, "[A]\r\nk=4\r\n");
+    fs::rename(other, File());
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "4");
+
+    fs::remove(File());
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", "gone"), "gone");
+    EXPECT_TRUE(profile::KeyNames(FilePath(), "A").empty());
+    PutFile(File(), "[A]\r\nk=5\r\n");
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "5");
+}
+
+TEST_F(ProfileFileTest, KeyNamesAreThoseOfTheFirstSectionAsSpelled) {
+    PutFile(File(), "\xEF\xBB\xBF[General]\r\n Count = 2\r\n;Name9=x\r\nNAME0=a\r\nname0=b\r\nnot a key\r\n"
+                    "[general]\r\nName5=c\r\n");
+    EXPECT_EQ(profile::KeyNames(FilePath(), "GENERAL"), (std::vector<std::string>{"Count", "NAME0", "name0"}));
+    EXPECT_TRUE(profile::KeyNames(FilePath(), "Missing").empty());
+    EXPECT_TRUE(profile::KeyNames(FilePath(), "").empty());
 }
 
 }  // namespace

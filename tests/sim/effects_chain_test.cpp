@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "effects/EffectEvents.h"
 #include "tests/sim/EffectsFixture.h"
 
 namespace {
@@ -134,3 +135,58 @@ TEST_F(ChainTest, OtherKindsStayWhereTheyWereSpawned) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the order of the draws of one tick.
+class DrawOrder : public effects::EffectEvents {
+public:
+    DrawOrder() { effects::SetEvents(this); }
+    ~DrawOrder() override { effects::SetEvents(nullptr); }
+    void Created(const effects::CreatedEvent&) override {}
+    void Drawn(std::uint64_t id, platform::Point pos, platform::Size, std::uint8_t) override {
+        draws.push_back({id, pos});
+    }
+    void Done(std::uint64_t, std::int32_t) override {}
+    void Destroyed(std::uint64_t) override {}
+    void PointerAccepted(platform::Point) override {}
+
+    std::vector<std::pair<std::uint64_t, Point>> draws;
+};
+
+}  // namespace
+
+// Longer than the 32767 links a parameter can ask for: one head tick runs
+// every link's frame in chain order, each drawn where its leader's place
+// puts it, and the tick's frames do not nest (a chain this long overflows
+// the stack of the sanitizer build when they do).
+TEST_F(ChainTest, VeryLongChainMovesEveryLinkInOneTickInChainOrder) {
+    constexpr int kLinks = 40000;
+    SetPointer({0, 0}, {0, 0});
+    Links links;
+    {
+        const std::string dot = WriteImage("dot.png", 1, 1);
+        effects::TChainForm* previous = nullptr;
+        for (int i = 0; i < kLinks; ++i) {
+            auto link = std::make_unique<effects::TChainForm>(Controller(), platform::Bitmap::FromFile(dot), 255, 0,
+                                                              false, previous);
+            if (previous) previous->Follower = link.get();
+            // No easing: the head at the pointer, every link one pixel right
+            // of its leader.
+            link->SetParams(Params({0, 0, 0, 0, 1, 0}), false);
+            link->ShowAt(app::g_pt_MousePos);
+            previous = link.get();
+            links.push_back(std::move(link));
+        }
+    }
+    ASSERT_EQ(links.back()->GetPos(), (Point{kLinks - 1, 0}));
+
+    DrawOrder order;
+    MovePointer({0, 5});
+    Tick();
+    ASSERT_EQ(order.draws.size(), static_cast<std::size_t>(kLinks));
+    for (int i = 0; i < kLinks; ++i) {
+        ASSERT_EQ(order.draws[i].first, links[i]->Serial()) << "draw " << i;
+        ASSERT_EQ(order.draws[i].second, (Point{i, 5})) << "link " << i;
+    }
+}

@@ -151,6 +151,26 @@ TEST(ParticleSteps, ZoomSizesCentreOnTheStart) {
     EXPECT_EQ(CentredOn(500, 17), 492);
 }
 
+TEST(ParticleSteps, ZoomFramesShrinkToFitTheLargestFrameKeepingProportions) {
+    struct Case {
+        FrameExtent frame, largest, expected;
+    };
+    const Case cases[] = {
+        {{32, 32}, {1024, 768}, {32, 32}},              // fits: unchanged
+        {{1024, 768}, {1024, 768}, {1024, 768}},        // exactly the screen
+        {{10240, 10240}, {1024, 768}, {768, 768}},      // square, height-bound
+        {{2000, 500}, {1024, 768}, {1024, 256}},        // wide, width-bound
+        {{500, 2000}, {1024, 768}, {192, 768}},         // tall
+        {{1025, 1}, {1024, 768}, {1024, 1}},            // a side never shrinks to 0
+        {{1, 100000}, {1024, 768}, {1, 768}},
+        {{4294967295u, 4294967295u}, {1024, 768}, {768, 768}},  // no overflow
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CapFrameExtent(c.frame, c.largest), c.expected)
+            << c.frame.width << " x " << c.frame.height << " in " << c.largest.width << " x " << c.largest.height;
+    }
+}
+
 TEST(ParticleSteps, GlideWaitsGlidesRestsThenEnds) {
     // P1 = 10, P2 = 20, P3 = 10, from 500 to 600.
     struct Case {

@@ -208,6 +208,29 @@ TEST_F(ParticleTest, ZoomScalesAroundItsStartAndFadesOut) {
     }
 }
 
+// A large image zoomed far would need frames many times the screen's size
+// (this one 2000 x 1500 at 500 %); they are capped at the screen, centred
+// on the start as before.
+TEST_F(ParticleTest, ZoomFramesAreNeverLargerThanTheScreen) {
+    SetPointer({500, 400}, {500, 400});
+    auto p = std::make_unique<effects::TItemFrom>(Controller(), platform::Bitmap::FromFile(WriteImage("big.png", 400, 300)),
+                                                  255, 4, false);
+    p->SetParams(Params({400, 500, 2}), true);
+    p->ShowAt({500, 400});
+    EXPECT_EQ(Record(*p).pictureSize, (Size{1024, 768}));  // 1600 x 1200 wanted
+    EXPECT_EQ(Record(*p).picturePos, (Point{500 - 512, 400 - 384}));
+    p->NextFrame();
+    EXPECT_EQ(Record(*p).pictureSize, (Size{1024, 768}));  // 1800 x 1350 wanted
+    p.reset();
+    desktop().Reset({640, 480});
+    controller_ = 0;
+    auto q = std::make_unique<effects::TItemFrom>(Controller(), platform::Bitmap::FromFile(WriteImage("wide.png", 400, 100)),
+                                                  255, 4, false);
+    q->SetParams(Params({500, 500, 2}), true);
+    q->ShowAt({300, 200});
+    EXPECT_EQ(Record(*q).pictureSize, (Size{640, 160}));  // 2000 x 500 wanted
+}
+
 TEST_F(ParticleTest, ZoomFadesByAddingTheChange) {
     SetPointer({500, 400}, {500, 400});
     auto p = Particle(4, 255);

@@ -3,6 +3,7 @@
 // exactly the pixels libpng itself reads back as RGBA8; broken files of every
 // kind must be refused with an empty image. Also the libpng writer of the
 // simulated desktop, read back through the decoder. Linux only: uses libpng.
+#include "platform/Bitmap.h"
 #include "platform/PngDecoder.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/support/TempFolder.h"
@@ -535,19 +536,32 @@ TEST(PngDecoder, IgnoresWhatFollowsIend) {
     EXPECT_TRUE(SameImage(out, expected));
 }
 
-TEST(PngDecoder, DecodesTheWidestImageAllowed) {
-    PngSource source;
-    source.width = platform::kPngMaxDimension;
-    source.height = 2;
-    source.colorType = PNG_COLOR_TYPE_GRAY;
-    source.bitDepth = 1;
-    source.idatSize = 8192;
-    for (std::uint32_t y = 0; y < source.height; ++y) {
-        Bytes row(source.width / 8);
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 37 + y);
-        source.rows.push_back(row);
+// The limits of the size, met exactly: the widest, the tallest and the
+// largest image allowed decode as libpng reads them.
+TEST(PngDecoder, DecodesImagesAtTheSizeLimits) {
+    struct Case {
+        std::uint32_t width, height;
+    };
+    const Case cases[] = {
+        {platform::kMaxImageSide, 2},
+        {8, platform::kMaxImageSide},
+        {platform::kMaxImageSide, static_cast<std::uint32_t>(platform::kMaxImagePixels / platform::kMaxImageSide)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        PngSource source;
+        source.width = c.width;
+        source.height = c.height;
+        source.colorType = PNG_COLOR_TYPE_GRAY;
+        source.bitDepth = 1;
+        source.idatSize = 8192;
+        for (std::uint32_t y = 0; y < source.height; ++y) {
+            Bytes row(source.width / 8);
+            for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 37 + y);
+            source.rows.push_back(row);
+        }
+        EXPECT_TRUE(DecodesAsLibpng(EncodeWithLibpng(source)));
     }
-    EXPECT_TRUE(DecodesAsLibpng(EncodeWithLibpng(source)));
 }
 
 // Where the format leaves room, the decoder reads what libpng reads.
@@ -692,13 +706,16 @@ TEST(PngDecoderRejects, ZeroAndHugeDimensions) {
     EXPECT_TRUE(Rejected(MakePng(Header(100000, 100000, 8, PNG_COLOR_TYPE_RGBA), row)));
     EXPECT_TRUE(Rejected(MakePng(Header(0x80000000u, 1, 8, PNG_COLOR_TYPE_RGBA), row)));
     EXPECT_TRUE(Rejected(MakePng(Header(0xFFFFFFFFu, 0xFFFFFFFFu, 8, PNG_COLOR_TYPE_RGBA), row)));
-    EXPECT_TRUE(Rejected(MakePng(Header(platform::kPngMaxDimension + 1, 1, 1, PNG_COLOR_TYPE_GRAY), row)));
-    EXPECT_TRUE(Rejected(MakePng(Header(1, platform::kPngMaxDimension + 1, 1, PNG_COLOR_TYPE_GRAY), row)));
-    // Within each dimension's limit, but more pixels than allowed.
-    EXPECT_TRUE(Rejected(MakePng(Header(16384, 16384, 1, PNG_COLOR_TYPE_GRAY), row)));
-    EXPECT_TRUE(Rejected(MakePng(Header(16384, 4097, 1, PNG_COLOR_TYPE_GRAY), row)));
+    // One past a side's limit, however few pixels.
+    EXPECT_TRUE(Rejected(MakePng(Header(4097, 1, 1, PNG_COLOR_TYPE_GRAY), row)));
+    EXPECT_TRUE(Rejected(MakePng(Header(1, 4097, 1, PNG_COLOR_TYPE_GRAY), row)));
+    EXPECT_TRUE(Rejected(MakePng(Header(16384, 16, 1, PNG_COLOR_TYPE_GRAY), row)));
+    // Within each side's limit, but more pixels than allowed (4096 x 2048).
+    EXPECT_TRUE(Rejected(MakePng(Header(4096, 4096, 1, PNG_COLOR_TYPE_GRAY), row)));
+    EXPECT_TRUE(Rejected(MakePng(Header(4096, 2049, 1, PNG_COLOR_TYPE_GRAY), row)));
+    EXPECT_TRUE(Rejected(MakePng(Header(2049, 4096, 1, PNG_COLOR_TYPE_GRAY), row)));
     // Allowed, but far more pixels than the image data could ever inflate to.
-    EXPECT_TRUE(Rejected(MakePng(Header(16384, 4096, 8, PNG_COLOR_TYPE_RGBA), row)));
+    EXPECT_TRUE(Rejected(MakePng(Header(4096, 2048, 8, PNG_COLOR_TYPE_RGBA), row)));
 }
 
 TEST(PngDecoderRejects, ABadHeader) {
@@ -845,6 +862,30 @@ TEST_F(PngFiles, ReadingWhatIsNoPngFileGivesAnEmptyImage) {
     EXPECT_FALSE(platform::DecodePngFile(path, out));
     EXPECT_EQ(out.height, 0u);
     EXPECT_TRUE(out.pixels.empty());
+}
+
+// An image beyond the size limit loads as one that failed to load, 0 x 0
+// with the failure's status, as a missing file does.
+TEST_F(PngFiles, ImagesBeyondTheSizeLimitLoadAsFailedImages) {
+    struct Case {
+        std::uint32_t width, height;
+        bool loads;
+    };
+    const Case cases[] = {
+        {platform::kMaxImageSide, 1, true},
+        {platform::kMaxImageSide + 1, 1, false},
+        {1, platform::kMaxImageSide + 1, false},
+        {3000, 3000, false},  // each side allowed, too many pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::string path = PathOf("sized.png");
+        ASSERT_TRUE(sim::WritePngRgba(path, c.width, c.height, Bytes(std::size_t{c.width} * c.height * 4, 0x80)));
+        const std::unique_ptr<platform::Bitmap> image = platform::Bitmap::FromFile(path);
+        EXPECT_EQ(image->Width(), c.loads ? c.width : 0u);
+        EXPECT_EQ(image->Height(), c.loads ? c.height : 0u);
+        EXPECT_EQ(image->LastStatus() == platform::imagestatus::kOk, c.loads);
+    }
 }
 
 }  // namespace

@@ -125,4 +125,36 @@ INSTANTIATE_TEST_SUITE_P(Files, BitmapFailedLoad,
                                          FailedLoad{"EmptyFile", "empty.png", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// GDI+ reads images of any size; beyond the size limit of our own decoder
+// the image is dropped and behaves as one that failed to load.
+struct SizedImage {
+    const char* name;
+    std::uint32_t width, height;
+    bool loads;
+};
+
+class BitmapSizeLimit : public BitmapTest, public testing::WithParamInterface<SizedImage> {};
+
+TEST_P(BitmapSizeLimit, LoadsOnlyImagesWithinTheLimit) {
+    const SizedImage& c = GetParam();
+    const std::string path = folder_.Path() + "sized.png";
+    nuxotest::WritePng(path, c.width, c.height,
+                       std::vector<std::uint32_t>(std::size_t{c.width} * c.height, 0x80402010u));
+    const std::unique_ptr<Bitmap> image = Bitmap::FromFile(path);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), c.loads ? c.width : 0u);
+    EXPECT_EQ(image->Height(), c.loads ? c.height : 0u);
+    EXPECT_EQ(image->LastStatus() == imagestatus::kOk, c.loads);
+    const std::unique_ptr<Bitmap> thumbnail = image->Thumbnail(4, 4);
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->Width(), c.loads ? 4u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapSizeLimit,
+                         testing::Values(SizedImage{"WidestAllowed", 4096, 1, true},
+                                         SizedImage{"TooWide", 4097, 1, false},
+                                         SizedImage{"TooTall", 1, 4097, false},
+                                         SizedImage{"TooManyPixels", 4096, 2049, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -7,11 +7,13 @@
 // With NUXO_SCREENSHOT_DIR set, the tests also leave pictures of the screen
 // while the effects show, over a striped backdrop that makes the blending
 // visible.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 
 #include "effects/TailBaseForm.h"
+#include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "tests/win32/ProgramFixture.h"
 
@@ -280,6 +282,25 @@ protected:
     std::vector<std::unique_ptr<effects::TItemFrom>> particles_;
     std::vector<std::unique_ptr<effects::TChainForm>> chains_;
 };
+
+// A large image zoomed far asks for frames beyond the screen (1200 x 1200
+// here); GDI+ is asked for no larger thumbnail than the screen holds.
+TEST_F(EveryKindTest, ZoomFramesAreNeverLargerThanTheScreen) {
+    const std::string big = WriteImage("big.png", 300, 0x2040E0u);
+    const platform::Size screen = platform::ScreenSize();
+    const Point centre{screen.width / 2, screen.height / 2};
+    PointerAt(centre);
+    auto zoom = std::make_unique<effects::TItemFrom>(controller_.Handle(), platform::Bitmap::FromFile(big), 255, 4,
+                                                     false);
+    zoom->SetParams({{400, 500, 2}, 3}, true);
+    zoom->ShowAt(centre);
+    const int side = std::min({screen.width, screen.height, 1200});
+    RECT rect{};
+    GetWindowRect(Hwnd(*zoom), &rect);
+    EXPECT_EQ(rect.right - rect.left, side);
+    EXPECT_EQ(rect.bottom - rect.top, side);
+    EXPECT_EQ(zoom->GetPos(), (Point{centre.x - side / 2, centre.y - side / 2}));
+}
 
 TEST_F(EveryKindTest, EveryParticleKindAndBothChainKindsRunOnRealWindows) {
     const Backdrop backdrop;
