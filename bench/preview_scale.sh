@@ -23,6 +23,7 @@ trap 'rm -rf "$work"' EXIT
 # room for N windows in its first parameter.
 swarm_section() {  # NAME WINDOWS
     awk -v name="$1" -v windows="$2" '
+        { sub(/\r$/, "") }
         /^\[/ { inside = ($0 == "[Firefly_Swarm]") }
         inside {
             if ($0 ~ /^\[/) { print "[" name "]"; next }
@@ -41,17 +42,18 @@ make_pack() {  # DIR CATEGORIES WINDOWS
         echo "Count=$count"
         for ((i = 0; i < count; i++)); do echo "Name$i=Swarm_$i"; done
         echo
-        for ((i = 0; i < count; i++)); do swarm_section "Swarm_$i" "$windows"; echo; done
+        local section
+        section=$(swarm_section NAME "$windows")
+        for ((i = 0; i < count; i++)); do printf '%s\n\n' "${section/\[NAME\]/[Swarm_$i]}"; done
     } > "$dir/Category.ini"
     printf '[General]\r\nCurrentSelect=Swarm_0\r\n' > "$dir/Config.ini"
 }
 
 run() {  # LABEL DIR MS
-    local start end
-    start=$(date +%s.%N)
-    "$preview" --dir "$2" --ms "$3" --path rest --trace "$work/trace.json" > /dev/null
-    end=$(date +%s.%N)
-    printf '%-24s %8.2f s\n' "$1" "$(echo "$end - $start" | bc)"
+    local TIMEFORMAT="%R s wall, %U s user, %S s system"
+    local took
+    took=$( { time "$preview" --dir "$2" --ms "$3" --path rest --trace "$work/trace.json" > /dev/null; } 2>&1 )
+    printf '%-24s %s\n' "$1" "$took"
 }
 
 while [[ $# -ge 2 ]]; do
