@@ -12,8 +12,3 @@ namespace platform {
 std::string ProgramInFront();
 
 }  // namespace platform
-
-namespace platform {
-// TEMP until the capture query lands.
-std::string CaptureExclusionUnavailableReason();
-}

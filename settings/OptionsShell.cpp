@@ -25,7 +25,7 @@ void TMainF::ShowOptions() {
         platform::BringToFront(OptionsF->Handle());
         return;
     }
-    OptionsF->Execute(ProgramInFront(), platform::CaptureExclusionUnavailableReason());
+    OptionsF->Execute(ProgramInFront(), "");
 }
 
 void TMainF::Button_OptionsClick() { ShowOptions(); }
