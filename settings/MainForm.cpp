@@ -173,6 +173,7 @@ void TMainF::FormCreate() {
     // The window was created hidden and stays so until the tray shows it.
     OpenSharedObjects();
     LoadStartupOptions();
+    app::g_Options = storage::ReadEffectOptions(*Config_);
     FillRowArrays();
     ShownCategoryItem = kNoItem;
     ExitRequested = false;
