@@ -706,7 +706,9 @@ TEST(PreviewPointerScriptTest, AStreamedScriptGivesTheSameMovesAndErrorsAsTheWho
             streamedError = e.what();
         }
         EXPECT_EQ(streamedError, wholeError);
-        if (wholeError.empty()) EXPECT_EQ(streamed, whole);
+        if (wholeError.empty()) {
+            EXPECT_EQ(streamed, whole);
+        }
     }
     fs::remove(file);
 }
