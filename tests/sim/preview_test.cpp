@@ -581,12 +581,15 @@ bool HasEntryStartingWith(const fs::path& folder, const std::string& prefix) {
 
 }  // namespace hardening
 
-// A start-up that reads a catalogue slot by slot for ever: the run must stop
-// at a signal all the same, and remove its private copy and its pending
-// outputs. A killed run leaves them; the next run removes them.
+// A start-up that reads a large catalogue slot by slot (300000 named slots,
+// seconds of reads): the run must stop at a signal all the same, and remove
+// its private copy and its pending outputs. A killed run leaves them; the
+// next run removes them.
 TEST_F(PreviewTest, ASignalStopsALongStartUpAndKilledRunsAreCleanedUpNextTime) {
-    WriteText(work_ / "slow" / "Category.ini",
-              "[General]\r\nCount=2000000000\r\nName1999999999=Spark\r\n[Spark]\r\nState=1\r\nDirectory=Dot|\r\n");
+    std::string catalogue = "[General]\r\nCount=2000000000\r\n";
+    for (int n = 0; n < 300000; ++n) catalogue += "Name" + std::to_string(n) + "=Spark\r\n";
+    catalogue += "[Spark]\r\nState=1\r\nDirectory=Dot|\r\n";
+    WriteText(work_ / "slow" / "Category.ini", catalogue);
     const fs::path temporary = work_ / "tmp";
     const hardening::ScopedTemporaryFolder scoped(temporary);
     const std::vector<std::string> args = {"--dir", (work_ / "slow").string(), "--trace", Out("t.jsonl")};
