@@ -167,11 +167,8 @@ void TMessageF::WMPointerPressed(platform::Message& m) {
 // ---------------------------------------------------------------- the wider desktop
 
 void TMessageF::CheckDesktop() {
-    const DesktopState desktop = QueryDesktopState(app::g_Options);
-    const platform::ForegroundWindow& front = desktop.inFront;
-    if (!front.shell && !front.ownProcess && !front.program.empty()) LastProgramInFront_ = front.program;
     if (!app::g_b_CursorEnabled) return;
-    const QuietReason reason = QuietReasonFor(app::g_Options, desktop);
+    const QuietReason reason = QuietReasonFor(app::g_Options, QueryDesktopState(app::g_Options));
     if (reason == Quiet_) return;
     const bool wasQuiet = Quiet_ != QuietReason::None;
     Quiet_ = reason;

@@ -38,11 +38,6 @@ public:
     void OptionsChanged();
     // Why the effects are quiet now (None while they show, or are off).
     QuietReason Quiet() const { return Quiet_; }
-    // The file name of the last program other than this one, the desktop or
-    // the shell that had a window in front; "" when none has been seen. The
-    // tray menu offers it for exclusion (clicking the tray brings the shell
-    // to the front, so the program in front a moment ago is this one).
-    const std::string& LastProgramInFront() const { return LastProgramInFront_; }
     bool BindHook();
     void UnbindHook();
     bool LoadHookLibrary();
@@ -114,7 +109,6 @@ private:
 
     platform::Timer DesktopTimer{kDesktopCheckMs, false};
     QuietReason Quiet_ = QuietReason::None;
-    std::string LastProgramInFront_;
     // Click ripples: owned apart from LiveWindows_, so that the category's
     // cap never refuses one and one never takes a standing window's place.
     std::vector<std::unique_ptr<effects::TBaseForm>> Ripples_;

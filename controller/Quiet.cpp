@@ -26,7 +26,7 @@ bool NeedsDesktopWatch(const storage::EffectOptions& options) {
 
 DesktopState QueryDesktopState(const storage::EffectOptions& options) {
     DesktopState state;
-    state.inFront = platform::QueryForegroundWindow();
+    if (options.QuietFullScreen || !options.Exclude.empty()) state.inFront = platform::QueryForegroundWindow();
     if (options.QuietFullScreen) state.systemFullScreen = platform::SystemInFullScreenState();
     if (options.FollowSystemAnimations) state.animationsOn = platform::ClientAreaAnimationsOn();
     return state;

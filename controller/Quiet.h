@@ -34,8 +34,7 @@ QuietReason QuietReasonFor(const storage::EffectOptions& options, const DesktopS
 // Whether any option needs the desktop watched at all.
 bool NeedsDesktopWatch(const storage::EffectOptions& options);
 
-// What the desktop reports now: the window in front always, the rest only
-// when `options` need it.
+// What the desktop reports now; asks the system only what `options` need.
 DesktopState QueryDesktopState(const storage::EffectOptions& options);
 
 }  // namespace controller

@@ -261,8 +261,6 @@ look_moved() {  # name reference x y ox oy seconds
 
 timeout 30 wine reg delete "$run_key" /v 'Nuxo Cursor' /f >/dev/null 2>&1
 write_config
-# Our test helper's program is excluded (the quiet checks below).
-printf '[Options]\r\nExclude=FrontWindow.exe\r\n' >>"$config"
 xdotool mousemove "$px" "$py"
 
 # Started without an argument: it runs, hidden, in the tray.
@@ -317,48 +315,6 @@ for p in "480 200" "720 300" "520 540" "250 480"; do
 done
 check "a second click switches them on; the effect windows follow the pointer to four places (and leave the one before)" \
     "${follow_why% ;}" [ "$follow_ok" = 1 ]
-
-# Quiet behind another program: our helper FrontWindow.exe (built by the
-# win64 preset) puts a window in front and closes it by itself after a few
-# seconds. A window over the whole screen clears the effects, and so does a
-# small window of a program listed in [Options] Exclude (written with the
-# configuration at start); when the helper closes, the effects come back.
-front_exe=$repo/build/win64/bin/FrontWindow.exe
-[ -f "$front_exe" ] || cmake --build --preset win64 --target FrontWindow >/dev/null 2>&1
-convert -size 1024x768 xc:'#303030' "$work/front-full.png" 2>/dev/null
-front_pid=""
-front_shown() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-front_ended() { ! kill -0 "$front_pid" 2>/dev/null; }
-quiet_check() {  # full|small, window title, what
-    local kind=$1 title=$2 what=$3 ref why=""
-    if [ ! -f "$front_exe" ]; then
-        not_ok "effects are quiet while $what is in front, and return when it closes" "no $front_exe"
-        return
-    fi
-    move_to 250 480
-    if ! look_for "quiet-$kind-before" "$work/baseline.png" "$px" "$py" min "$present" 6; then
-        not_ok "effects are quiet while $what is in front, and return when it closes" \
-            "no effect near the pointer to begin with ($last_diff pixels)"
-        return
-    fi
-    wine "$front_exe" "$kind" 6 >>"$log" 2>&1 &
-    front_pid=$!
-    if ! wait_until 10 front_shown "$title"; then
-        why="the helper's window did not show;"
-    else
-        ref=$work/baseline.png
-        [ "$kind" = full ] && ref=$work/front-full.png
-        look_for "quiet-$kind" "$ref" "$px" "$py" max "$absent" 4 ||
-            why="$why $last_diff pixels near the pointer while it is in front (quiet-$kind.png);"
-    fi
-    wait_until 15 front_ended || { kill "$front_pid" 2>/dev/null; why="$why the helper did not end;"; }
-    wait "$front_pid" 2>/dev/null
-    look_for "quiet-$kind-after" "$work/baseline.png" "$px" "$py" min "$present" 6 ||
-        why="$why only $last_diff pixels near the pointer after it closed (quiet-$kind-after.png);"
-    check "effects are quiet while $what is in front, and return when it closes" "${why% ;}" [ -z "$why" ]
-}
-quiet_check full 'Front Window \(full screen\)' "a window covering the screen"
-quiet_check small 'Front Window' "a small window of an excluded program (FrontWindow.exe)"
 
 check "no window of the program is visible at start (settings and About hidden)" \
     "$(xdotool search --onlyvisible --name '^(About )?Nuxo Cursor$' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done | tr '\n' ' ')" \

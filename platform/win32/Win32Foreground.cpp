@@ -1,11 +1,9 @@
 // The window in front, the shell's full-screen state, the animation setting
-// and capture exclusion on Win32. The foreground watch is a pair of
-// out-of-context WinEvent hooks on the UI thread: foreground changes
-// system-wide, and location changes of the thread that owns the window in
-// front only (moves are frequent everywhere: a system-wide hook would be
-// called for every window that moves, our own effect windows included). It
-// posts one message per burst of events, so that dragging a window does not
-// flood the queue.
+// and capture exclusion on Win32. The foreground watch listens to the
+// shell's hook messages (window activated, full-screen program activated);
+// WinEvent hooks were left aside on purpose: their callbacks run as calls
+// from the thread that raised the event, and under Wine they stalled the
+// desktop's own process while it waited for ours.
 #include "platform/Foreground.h"
 #include "platform/win32/Win32Handles.h"
 
@@ -32,37 +30,48 @@ private:
     HANDLE handle_;
 };
 
-// A WinEvent hook removed when it goes.
-class WinEventHook {
-public:
-    WinEventHook() = default;
-    ~WinEventHook() { Remove(); }
-    WinEventHook(const WinEventHook&) = delete;
-    WinEventHook& operator=(const WinEventHook&) = delete;
-    // pid and thread 0: every process and thread.
-    void Install(DWORD event, WINEVENTPROC proc, DWORD pid = 0, DWORD thread = 0) {
-        Remove();
-        hook_ = SetWinEventHook(event, event, nullptr, proc, pid, thread,
-                                WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
-    }
-    void Remove() {
-        if (hook_) UnhookWinEvent(hook_);
-        hook_ = nullptr;
-    }
-
-private:
-    HWINEVENTHOOK hook_ = nullptr;
-};
-
+// The shell's notifications (a window activated, a full-screen program
+// activated, a window moved to another monitor...) arrive at a hidden
+// window of our own, which turns each burst of them into one message to the
+// watcher. They are posted, so the shell never waits for us.
 struct Watch {
     HWND target = nullptr;
     UINT message = 0;
     bool pending = false;  // a message is on its way and not yet answered
-    WinEventHook foreground;
-    WinEventHook location;
-    DWORD locationThread = 0;  // the thread whose moves the location hook sees
+    HWND listener = nullptr;
+    UINT shellHookMessage = 0;
 };
 Watch g_watch;
+
+constexpr const char* kListenerClass = "NuxoForegroundListener";
+
+void Notify() {
+    if (!g_watch.target || g_watch.pending) return;
+    g_watch.pending = PostMessageA(g_watch.target, g_watch.message, 0, 0) != FALSE;
+}
+
+LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != 0 && msg == g_watch.shellHookMessage) {
+        Notify();
+        return 0;
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
+}
+
+HWND CreateListener() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(instance, kListenerClass, &wc)) {
+        wc = {};
+        wc.lpfnWndProc = ListenerProc;
+        wc.hInstance = instance;
+        wc.lpszClassName = kListenerClass;
+        if (!RegisterClassA(&wc)) return nullptr;
+    }
+    // A top-level window that is never shown: the shell hook wants one.
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kListenerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                           nullptr);
+}
 
 // The last program name looked up, so that the twice-a-second check does not
 // open the same process again and again.
@@ -71,35 +80,6 @@ struct ProgramCache {
     std::string name;
 };
 ProgramCache g_programCache;
-
-void Notify() {
-    if (!g_watch.target || g_watch.pending) return;
-    g_watch.pending = PostMessageA(g_watch.target, g_watch.message, 0, 0) != FALSE;
-}
-
-void CALLBACK LocationEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-    if (object != OBJID_WINDOW || child != CHILDID_SELF || window != GetForegroundWindow()) return;
-    Notify();
-}
-
-// The location hook follows the thread of the window in front.
-void FollowForegroundThread() {
-    if (!g_watch.target) return;
-    DWORD pid = 0;
-    const HWND front = GetForegroundWindow();
-    const DWORD thread = front ? GetWindowThreadProcessId(front, &pid) : 0;
-    if (thread == g_watch.locationThread) return;
-    g_watch.locationThread = thread;
-    if (thread == 0 || pid == GetCurrentProcessId())
-        g_watch.location.Remove();
-    else
-        g_watch.location.Install(EVENT_OBJECT_LOCATIONCHANGE, LocationEvent, pid, thread);
-}
-
-void CALLBACK ForegroundEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
-    FollowForegroundThread();
-    Notify();
-}
 
 bool IsShellWindow(HWND window) {
     if (!window || window == GetDesktopWindow() || window == GetShellWindow()) return true;
@@ -133,7 +113,6 @@ ScreenRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; 
 
 ForegroundWindow QueryForegroundWindow() {
     g_watch.pending = false;
-    FollowForegroundThread();  // in case the foreground event never came
     ForegroundWindow front;
     const HWND window = GetForegroundWindow();
     front.window = reinterpret_cast<WindowHandle>(window);
@@ -209,18 +188,23 @@ void WatchForeground(WindowHandle target, std::uint32_t message) {
     g_watch.target = reinterpret_cast<HWND>(target);
     g_watch.message = message;
     g_watch.pending = false;
-    g_watch.foreground.Install(EVENT_SYSTEM_FOREGROUND, ForegroundEvent);
-    g_watch.locationThread = 0;
-    FollowForegroundThread();
+    if (g_watch.listener) return;
+    g_watch.shellHookMessage = RegisterWindowMessageA("SHELLHOOK");
+    g_watch.listener = CreateListener();
+    // Where the shell does not offer its hook, the controller's own check
+    // still finds every change within half a second.
+    if (g_watch.listener && !RegisterShellHookWindow(g_watch.listener)) {
+        DestroyWindow(g_watch.listener);
+        g_watch.listener = nullptr;
+    }
 }
 
 void StopWatchingForeground() {
-    g_watch.foreground.Remove();
-    g_watch.location.Remove();
-    g_watch.locationThread = 0;
-    g_watch.target = nullptr;
-    g_watch.message = 0;
-    g_watch.pending = false;
+    if (g_watch.listener) {
+        DeregisterShellHookWindow(g_watch.listener);
+        DestroyWindow(g_watch.listener);
+    }
+    g_watch = {};
 }
 
 }  // namespace platform

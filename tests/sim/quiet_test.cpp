@@ -244,10 +244,6 @@ TEST_F(EffectOptionsTest, AnExcludedProgramInFrontQuietsTheEffectsWhateverItsSiz
     desktop().BringProgramToFront("calc.exe", {10, 10, 300, 200});
     desktop().DrainQueue();
     EXPECT_EQ(Live(), 3u);
-    EXPECT_EQ(Controller().LastProgramInFront(), "calc.exe");
-    desktop().BringDesktopToFront();
-    desktop().DrainQueue();
-    EXPECT_EQ(Controller().LastProgramInFront(), "calc.exe") << "the shell is never the program in front";
 }
 
 TEST_F(EffectOptionsTest, FollowingTheSystemsAnimationSetting) {
