@@ -101,6 +101,18 @@ public:
     // Scripted input: a mouse button goes down at p (the pointer is there
     // already; no move is reported). In time order with the moves.
     void ScriptButtonPress(std::uint64_t t, Point p, MouseButton button);
+    // Scripted input taken one move at a time, when the clock reaches the
+    // moves scripted before it: the feed sets the next move's time and
+    // point and returns true, or returns false at its end. Its moves must
+    // come in time order. Long runs use it, so that no move is held before
+    // its time nor after it is delivered.
+    using PointerFeed = std::function<bool(std::uint64_t& t, Point& p)>;
+    void SetPointerFeed(PointerFeed feed) { feed_ = std::move(feed); }
+
+    // Called at every file the program reads (profile values, folder
+    // listings, images): a host tool's chance to stop a long start-up. It
+    // may throw; the exception passes through the program's code.
+    std::function<void()> stopCheck;
 
     // --- hook library stand-in
     HookLibraryMode hookMode = HookLibraryMode::Present;
@@ -203,6 +215,7 @@ private:
     void DeliverMove(Point p);
     void DeliverInput(const ScriptedMove& input);
     void ReportForegroundChange();
+    void TakeFromFeed();
     bool DispatchOne();
 
     std::uint64_t now_ = 0;
@@ -218,6 +231,7 @@ private:
     std::deque<ScriptedMove> script_;
     static constexpr WindowHandle kForeignFrontBase = 0x7F000000;
     std::uint32_t frontWindows_ = 0;
+    PointerFeed feed_;
 };
 
 }  // namespace sim
