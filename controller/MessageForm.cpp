@@ -165,6 +165,9 @@ void TMessageF::ClearLiveWindows() {
     // goes first.
     for (auto& window : LiveWindows_) window.reset();
     LiveWindows_.clear();
+    // Whatever comes next (a new apply, the effects off, the end) reads its
+    // images afresh.
+    Images_.Clear();
 }
 
 bool TMessageF::HasRoomForWindow() const {
@@ -267,7 +270,7 @@ std::string TMessageF::PickImagePath(std::int32_t index, bool random) {
 std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
                                                                   std::int32_t kind, effects::TChainForm* leader) {
     const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
-    auto image = platform::Bitmap::FromFile(path);
+    std::shared_ptr<platform::Bitmap> image = Images_.Get(path);
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
         window = std::make_unique<effects::TChainForm>(Handle(), std::move(image), SpawnAlpha_, kind,

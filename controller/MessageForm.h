@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effects/EffectParams.h"
+#include "effects/ImageCache.h"
 #include "effects/TailBaseForm.h"
 #include "hook/HookContract.h"
 #include "platform/Form.h"
@@ -54,6 +55,8 @@ public:
     std::int32_t SpawnChance() const { return SpawnChance_; }
     std::int32_t SpawnAlpha() const { return SpawnAlpha_; }
     const platform::Timer& GetTimer() const { return Timer; }
+    // The decoded images of the applied category.
+    const effects::ImageCache& Images() const { return Images_; }
 
 protected:
     void WndProc(platform::Message& m) override;
@@ -87,6 +90,7 @@ private:
     std::int32_t SpawnAlpha_ = 0;
     bool SpawnOnMove_ = false;
     effects::EffectParams SpawnParams;
+    effects::ImageCache Images_;
 };
 
 }  // namespace controller
