@@ -2,6 +2,7 @@
 
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
+#include "storage/IniFile.h"
 
 namespace app {
 
@@ -19,6 +20,7 @@ std::string g_s_CustomText;
 platform::Point g_pt_MousePos{};
 platform::Point g_pt_LastMousePos{};
 bool g_b_CursorEnabled = false;
+storage::EffectOptions g_Options;
 
 settings::TMainF* MainF = nullptr;
 controller::TMessageF* MessageF = nullptr;
@@ -53,6 +55,7 @@ void ResetGlobalForTests() {
     g_b_RandomImage = g_b_RandomColor = g_b_UseCustomText = false;
     g_pt_MousePos = g_pt_LastMousePos = {};
     g_b_CursorEnabled = false;
+    g_Options = {};
     MainF = nullptr;
     MessageF = nullptr;
     AboutF = nullptr;
@@ -69,6 +72,16 @@ void EnableCursor() {
 
 void DisableCursor() {
     if (MessageF) MessageF->SetCursorEnabled(false);
+}
+
+void ApplyOptions(const storage::EffectOptions& options) {
+    if (ini_Config) storage::WriteEffectOptions(*ini_Config, g_Options, options);
+    g_Options = options;
+    if (MessageF) MessageF->OptionsChanged();
+}
+
+void ClearEffects() {
+    if (MessageF) MessageF->ClearEffects();
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "storage/Options.h"
 
 namespace storage {
 class IniFile;
@@ -44,6 +45,9 @@ extern std::string g_s_CustomText;
 extern platform::Point g_pt_MousePos;
 extern platform::Point g_pt_LastMousePos;
 extern bool g_b_CursorEnabled;
+// The effect options (storage/Options.h): read by the settings window's
+// creation, replaced only by ApplyOptions.
+extern storage::EffectOptions g_Options;
 
 extern settings::TMainF* MainF;
 extern controller::TMessageF* MessageF;
@@ -62,5 +66,14 @@ void ResetGlobalForTests();
 void ReloadCursor();
 void EnableCursor();
 void DisableCursor();
+
+// The Options dialog's Apply/OK: writes to Config.ini the keys that differ
+// from g_Options (IniWriteError on a refused write, and then nothing else
+// happens), makes `options` the program's and has the controller take them
+// at once. The caller registers changed hotkeys again.
+void ApplyOptions(const storage::EffectOptions& options);
+// Destroys every live effect window at once and applies the category again
+// (the tray menu's "Clear effects").
+void ClearEffects();
 
 }  // namespace app

@@ -199,6 +199,11 @@ void TMessageF::ApplyCategory() {
     }
 }
 
+void TMessageF::ClearEffects() { ApplyCategory(); }
+
+// The effect options take hold here as they are built.
+void TMessageF::OptionsChanged() {}
+
 void TMessageF::SetUpChain(std::int32_t kind) {
     SpawnOnMove_ = false;
     MaxWindows_ = Para(1);

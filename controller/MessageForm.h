@@ -31,6 +31,11 @@ public:
 
     void SetCursorEnabled(bool enabled);
     void ApplyCategory();
+    // The tray menu's "Clear effects": every live window goes at once and
+    // the category is applied again.
+    void ClearEffects();
+    // app::g_Options changed: take the effect options at once.
+    void OptionsChanged();
     bool BindHook();
     void UnbindHook();
     bool LoadHookLibrary();

@@ -74,6 +74,10 @@ public:
     void Minimize();
     void Restore();
 
+    // A short notice in a balloon from the icon, shown by the shell for a few
+    // seconds. False (and nothing shown) while the icon is not visible.
+    bool ShowBalloon(const std::string& title, const std::string& text);
+
     // From the shell: a button released over the icon.
     void LeftButtonUp();
     void RightButtonUp();
@@ -95,6 +99,8 @@ private:
 namespace hotkey {
 inline constexpr std::uint32_t kAlt = 1;
 inline constexpr std::uint32_t kControl = 2;
+inline constexpr std::uint32_t kShift = 4;
+inline constexpr std::uint32_t kWin = 8;
 }  // namespace hotkey
 
 // A system-wide hotkey delivered to `window` as WM_HOTKEY with wParam = id.

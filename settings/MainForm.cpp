@@ -87,6 +87,7 @@ TMainF::TMainF()
       Label2({this, 8, 504, 0, 0, "Instruction:"}),
       Bevel1({this, 7, 520, 213, 104, ""}),
       Label_Instruction({this, 9, 521, 209, 102, "", option::kWordWrap}),
+      Button_Options({this, 113, 400, 75, 25, "Options..."}),
       CheckBox_Custom({&GroupBox_Category, 8, 266, 102, 17, "Use Custom Text", option::kHidden}),
       Edit_ParaCustom({&GroupBox_Category, 8, 290, 209, 21, "", option::kHidden}),
       // The colour choice is carried through Apply but never offered.
@@ -129,6 +130,14 @@ std::function<void(Args...)> TMainF::Handler(void (TMainF::*method)(Args...)) {
 
 void TMainF::ApplyReportingErrors() { Handler(&TMainF::Button_ApplyClick)(); }
 
+void TMainF::RunReportingErrors(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        platform::ShowErrorBox(app::kApplicationTitle, e.what());
+    }
+}
+
 void TMainF::ConnectEvents() {
     ListView_Category.OnSelectItem = Handler(&TMainF::ListView_CategorySelectItem);
     ListView_Item.OnSelectItem = Handler(&TMainF::ListView_ItemSelectItem);
@@ -138,6 +147,7 @@ void TMainF::ConnectEvents() {
     Button_Cancel.OnClick = Handler(&TMainF::Button_CancelClick);
     Button_Apply.OnClick = Handler(&TMainF::Button_ApplyClick);
     CheckBox_Tray.OnMouseUp = Handler(&TMainF::CheckBox_TrayMouseUp);
+    Button_Options.OnClick = Handler(&TMainF::Button_OptionsClick);
     // The tray icon as the form sets it up: shown, image 0, the title as hint.
     ActiveCategoryName.clear();
     TrayIcon.SetImages(DrawTrayImages());
@@ -173,6 +183,7 @@ void TMainF::FormCreate() {
     // The window was created hidden and stays so until the tray shows it.
     OpenSharedObjects();
     LoadStartupOptions();
+    app::g_Options = storage::ReadEffectOptions(*Config_);
     FillRowArrays();
     ShownCategoryItem = kNoItem;
     ExitRequested = false;
@@ -185,6 +196,7 @@ void TMainF::FormCreate() {
     CollectSettings();
     if (!CheckBox_Tray.Checked()) TrayIcon.SetVisible(false);
     TrayIcon.SetHint(kHintEnabled);
+    ReportHotkeyClash();
 }
 
 void TMainF::FormDestroy() {
@@ -196,12 +208,14 @@ void TMainF::FormDestroy() {
         // may hold up.
         UnregisterHotkeys();
         TrayMenu.reset();
+        OptionsF.reset();
         ReleaseSharedObjects();
         if (!SessionEnding_) throw;
         return;
     }
     UnregisterHotkeys();
     TrayMenu.reset();
+    OptionsF.reset();
     ReleaseSharedObjects();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Tray.h"
+#include "settings/OptionsForm.h"
 #include "storage/IniFile.h"
 #include "storage/UserConfig.h"
 
@@ -30,6 +31,15 @@ namespace settings {
 // The tray icon's hints.
 inline constexpr const char* kHintEnabled = "Nuxo Cursor -- Enabled";
 inline constexpr const char* kHintDisabled = "Nuxo Cursor -- Disabled";
+
+// The tray menu: the eight fixed items, and the items added among them
+// (Options..., Clear effects, a separator, Exclude <program>).
+inline constexpr std::size_t kFixedMenuItemCount = 8;
+inline constexpr std::size_t kAddedMenuItemCount = 4;
+// The exclusion item's caption, greyed, while no program is in front.
+inline constexpr const char* kExcludeNoneCaption = "Exclude the program in front";
+// The title of the balloon that says a hotkey is held by another program.
+inline constexpr const char* kHotkeyClashTitle = "Nuxo Cursor: hotkey in use";
 
 // The number an edit's text stands for: leading white space, an optional sign,
 // then the decimal digits up to the first other character. No digits read as
@@ -95,6 +105,24 @@ public:
     void TrayIconMinimize();
     void TrayIconRestore();
     void CheckBox_TrayMouseUp(platform::MouseButton button);
+
+    // --- the effect options
+    // Opens the Options dialog (brings it to the front when it is open).
+    void ShowOptions();
+    void Button_OptionsClick();
+    // Stores the keys that changed, has the controller take the options and,
+    // when a hotkey changed, registers both again and shows them in the menu.
+    void ApplyEffectOptions(const storage::EffectOptions& edited);
+    // Adds the program to the excluded programs, or takes it out when it is
+    // there already; stored at once.
+    void ToggleExclusion(const std::string& program);
+    // The program the user was working in, other than this one and the
+    // desktop or taskbar; empty when there is none.
+    std::string ProgramInFront() const;
+    // A balloon from the tray icon, once a run, when a hotkey could not be
+    // registered; nothing when the icon is hidden.
+    void ReportHotkeyClash();
+    void ShowHotkeysInMenu();
     // The close button, Exit and the end of the session: hides the window and
     // ends the program when ExitRequested is set.
     bool FormCloseQuery();
@@ -109,8 +137,14 @@ public:
     platform::TrayIcon TrayIcon{*this};
     std::unique_ptr<platform::PopupMenu> TrayMenu;
     // The eight fixed items' indexes in TrayMenu, in menu order.
-    std::array<int, 8> FixedMenuItems{};
+    std::array<int, kFixedMenuItemCount> FixedMenuItems{};
+    // The added items' indexes in TrayMenu, in the order they are added.
+    std::array<int, kAddedMenuItemCount> AddedMenuItems{};
     int MarkedCategoryItem = -1;  // index in TrayMenu, -1 for none
+    std::string MenuProgramInFront;  // as the menu last opened
+    bool ToggleHotkeyRegistered = false;
+    bool SettingsHotkeyRegistered = false;
+    std::unique_ptr<TOptionsF> OptionsF;  // made when first shown
 
     // --- controls, in the order of the window's layout
     platform::Label Label1;
@@ -132,6 +166,8 @@ public:
     platform::Label Label2;
     platform::Bevel Bevel1;
     platform::Label Label_Instruction;
+    // Beside Apply, OK and Cancel, left of them, where no other control lies.
+    platform::Button Button_Options;
     // The parameter panel inside GroupBox_Category: nine rows, element 0 being
     // Label_Para1, Edit_Para1 and so on, then the custom text and the hidden
     // colour choice.
@@ -163,6 +199,11 @@ private:
     void ApplyReportingErrors();
 
     bool SessionEnding_ = false;  // no error box may hold up the end of the session
+    bool HotkeyClashReported_ = false;
+
+    // Runs `action`; an exception that escapes it is shown in the standard
+    // error box, as an event handler's is.
+    void RunReportingErrors(const std::function<void()>& action);
 
     void CreateParameterRows();
     void ConnectEvents();

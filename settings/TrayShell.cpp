@@ -20,6 +20,8 @@ constexpr const char* kCategoryItemPrefix = "Cur_";
 constexpr int HOTKEY_TOGGLE_EFFECTS = 1376;
 constexpr int HOTKEY_SHOW_SETTINGS = 1377;
 constexpr std::uint32_t kVirtualKeyZ = 0x5A;
+const storage::Hotkey kDefaultToggleHotkey{platform::hotkey::kControl | platform::hotkey::kAlt, 0};
+const storage::Hotkey kDefaultSettingsHotkey{platform::hotkey::kAlt, kVirtualKeyZ};
 
 // The fixed items, top to bottom; the Enable item is the third, the Disable
 // item the fourth.
@@ -33,8 +35,45 @@ const platform::MenuItem kFixedItems[] = {
     {"-", ""},
     {"Exit", "Exit"},
 };
+static_assert(std::size(kFixedItems) == kFixedMenuItemCount);
+constexpr int kSettingItem = 1;
 constexpr int kEnableItem = 2;
 constexpr int kDisableItem = 3;
+
+// The items beyond the fixed ones, each placed just before the fixed item at
+// `before`, in this order: Options after Setting, then after Disable the
+// clearing of the effects and, set apart, the exclusion of the program in
+// front. No name holds the category items' prefix.
+struct AddedItem {
+    platform::MenuItem item;
+    int before;
+};
+const AddedItem kAddedItems[] = {
+    {{"Options...", "Options"}, kEnableItem},
+    {{"Clear effects", "Clear"}, kDisableItem + 1},
+    {{"-", ""}, kDisableItem + 1},
+    {{kExcludeNoneCaption, "Exclude"}, kDisableItem + 1},
+};
+static_assert(std::size(kAddedItems) == kAddedMenuItemCount);
+constexpr int kExcludeItem = 3;
+
+// "Ctrl+Alt" as the menu's shortcut column shows it: " Ctrl + Alt".
+std::string ShortcutText(const std::string& hotkey) {
+    std::string text = " ";
+    for (char c : hotkey) text += c == '+' ? std::string(" + ") : std::string(1, c);
+    return text;
+}
+
+// A menu shows "&" as the underline of the next letter; "&&" shows one "&".
+std::string MenuText(const std::string& text) {
+    std::string escaped;
+    for (char c : text) escaped += c == '&' ? std::string("&&") : std::string(1, c);
+    return escaped;
+}
+
+storage::Hotkey HotkeyOrDefault(const std::string& text, const storage::Hotkey& fallback) {
+    return storage::ParseHotkey(text).value_or(fallback);
+}
 
 }  // namespace
 
@@ -47,9 +86,15 @@ void TMainF::BuildTrayMenu() {
         TrayMenu->items.push_back({caption, kCategoryItemPrefix + caption});
     }
     for (std::size_t i = 0; i < std::size(kFixedItems); ++i) {
+        for (std::size_t a = 0; a < std::size(kAddedItems); ++a) {
+            if (kAddedItems[a].before != static_cast<int>(i)) continue;
+            AddedMenuItems[a] = static_cast<int>(TrayMenu->items.size());
+            TrayMenu->items.push_back(kAddedItems[a].item);
+        }
         FixedMenuItems[i] = static_cast<int>(TrayMenu->items.size());
         TrayMenu->items.push_back(kFixedItems[i]);
     }
+    ShowHotkeysInMenu();
     TrayIcon.popupMenu = TrayMenu.get();
     TrayIcon.OnClick = [this] { TrayIconClick(); };
 }
@@ -82,10 +127,35 @@ void TMainF::TrayIconClick() {
 
 bool TMainF::RegisterHotkeys() {
     // Both are tried: a combination another program holds costs only itself.
-    const bool toggle = platform::RegisterHotKey(Handle(), HOTKEY_TOGGLE_EFFECTS,
-                                                 platform::hotkey::kControl | platform::hotkey::kAlt, 0);
-    const bool show = platform::RegisterHotKey(Handle(), HOTKEY_SHOW_SETTINGS, platform::hotkey::kAlt, kVirtualKeyZ);
-    return toggle && show;
+    const storage::Hotkey toggle = HotkeyOrDefault(app::g_Options.ToggleHotkey, kDefaultToggleHotkey);
+    const storage::Hotkey show = HotkeyOrDefault(app::g_Options.SettingsHotkey, kDefaultSettingsHotkey);
+    ToggleHotkeyRegistered =
+        platform::RegisterHotKey(Handle(), HOTKEY_TOGGLE_EFFECTS, toggle.modifiers, toggle.virtualKey);
+    SettingsHotkeyRegistered = platform::RegisterHotKey(Handle(), HOTKEY_SHOW_SETTINGS, show.modifiers, show.virtualKey);
+    return ToggleHotkeyRegistered && SettingsHotkeyRegistered;
+}
+
+void TMainF::ReportHotkeyClash() {
+    if (HotkeyClashReported_ || (ToggleHotkeyRegistered && SettingsHotkeyRegistered)) return;
+    std::string held;
+    if (!ToggleHotkeyRegistered) held = app::g_Options.ToggleHotkey + " (effects on and off)";
+    if (!SettingsHotkeyRegistered)
+        held += (held.empty() ? "" : " and ") + app::g_Options.SettingsHotkey + " (settings window)";
+    const bool both = !ToggleHotkeyRegistered && !SettingsHotkeyRegistered;
+    // Said once a run, and only where it can be seen: the dialog shows it too.
+    HotkeyClashReported_ = TrayIcon.ShowBalloon(
+        kHotkeyClashTitle, "Another program holds " + held + ". Choose " + (both ? "other hotkeys" : "another hotkey") +
+                               " under Options... in this icon's menu.");
+}
+
+void TMainF::ShowHotkeysInMenu() {
+    if (!TrayMenu) return;
+    auto& items = TrayMenu->items;
+    const std::string toggle = ShortcutText(app::g_Options.ToggleHotkey);
+    items[static_cast<std::size_t>(FixedMenuItems[kSettingItem])].caption =
+        "Setting...\t" + ShortcutText(app::g_Options.SettingsHotkey);
+    items[static_cast<std::size_t>(FixedMenuItems[kEnableItem])].caption = "Enable Nuxo Cursor\t" + toggle;
+    items[static_cast<std::size_t>(FixedMenuItems[kDisableItem])].caption = "Disable Nuxo Cursor\t" + toggle;
 }
 
 void TMainF::UnregisterHotkeys() {
@@ -125,6 +195,12 @@ void TMainF::MenuItemClick(int index) {
         CloseWindow();
     } else if (item.name == "Setting") {
         TrayIcon.Restore();
+    } else if (item.name == "Options") {
+        RunReportingErrors([this] { ShowOptions(); });
+    } else if (item.name == "Clear") {
+        app::ClearEffects();
+    } else if (item.name == "Exclude") {
+        RunReportingErrors([this] { ToggleExclusion(MenuProgramInFront); });
     }
 }
 
@@ -147,6 +223,14 @@ void TMainF::TrayMenuPopup() {
     }
     items[static_cast<std::size_t>(FixedMenuItems[kEnableItem])].enabled = !app::g_b_CursorEnabled;
     items[static_cast<std::size_t>(FixedMenuItems[kDisableItem])].enabled = app::g_b_CursorEnabled;
+
+    // The program in front as the menu opens; its item is checked while the
+    // program is excluded, and choosing it then lets the program go again.
+    MenuProgramInFront = ProgramInFront();
+    platform::MenuItem& exclude = items[static_cast<std::size_t>(AddedMenuItems[kExcludeItem])];
+    exclude.enabled = !MenuProgramInFront.empty();
+    exclude.caption = exclude.enabled ? "Exclude " + MenuText(MenuProgramInFront) : kExcludeNoneCaption;
+    exclude.checked = exclude.enabled && storage::ProgramIsExcluded(app::g_Options, MenuProgramInFront);
 }
 
 // ---------------------------------------------------------------- showing and hiding

@@ -140,6 +140,7 @@ public:
         std::string hint;
         int adds = 0;
         int deletes = 0;
+        std::vector<std::pair<std::string, std::string>> balloons;  // title, text
     } tray;
     platform::TrayIcon* trayIcon = nullptr;  // the live tray component, if any
     platform::PopupMenu* openMenu = nullptr;  // a menu popped up and not yet closed

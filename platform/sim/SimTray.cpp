@@ -61,8 +61,11 @@ void TrayIcon::Refresh() {
     D().tray.hint = hint_;
 }
 
-
-
+bool TrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
+    if (!visible_) return false;
+    D().tray.balloons.push_back({title, text});
+    return true;
+}
 
 
 // ---------------------------------------------------------------- hotkeys and the rest

@@ -33,7 +33,8 @@ constexpr UINT kFirstMenuId = 1;
 constexpr const char* kSeparatorCaption = "-";
 constexpr const char* kOpenVerb = "open";
 
-static_assert(hotkey::kAlt == MOD_ALT && hotkey::kControl == MOD_CONTROL);
+static_assert(hotkey::kAlt == MOD_ALT && hotkey::kControl == MOD_CONTROL && hotkey::kShift == MOD_SHIFT &&
+              hotkey::kWin == MOD_WIN);
 
 HWND Hwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 
@@ -253,6 +254,17 @@ void TrayIcon::Refresh() {
     if (!visible_) return;
     NOTIFYICONDATAA data = native_->Data(*this);
     Shell_NotifyIconA(NIM_MODIFY, &data);
+}
+
+bool TrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
+    if (!visible_) return false;
+    NOTIFYICONDATAA data = native_->Data(*this);
+    data.uFlags |= NIF_INFO;
+    data.dwInfoFlags = NIIF_WARNING;
+    // The shell holds what fits its buffers; longer texts are cut there.
+    std::strncpy(data.szInfoTitle, title.c_str(), sizeof(data.szInfoTitle) - 1);
+    std::strncpy(data.szInfo, text.c_str(), sizeof(data.szInfo) - 1);
+    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
 

@@ -51,12 +51,19 @@ protected:
     void PopUp() { desktop().trayIcon->RightButtonUp(); }
 };
 
-TEST_F(TrayTest, AnEmptyCatalogueGivesOnlyTheFixedItems) {
+TEST_F(TrayTest, AnEmptyCatalogueGivesOnlyTheFixedItemsAndTheOnesAddedAmongThem) {
     StartProgram();
     std::vector<std::string> captions;
     for (const auto& item : Items()) captions.push_back(item.caption);
-    EXPECT_EQ(captions, (std::vector<std::string>{"-", "Setting...\t Alt + Z", "Enable Nuxo Cursor\t Ctrl + Alt",
-                                                  "Disable Nuxo Cursor\t Ctrl + Alt", "-", "About...", "-", "Exit"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"-", "Setting...\t Alt + Z", "Options...",
+                                                  "Enable Nuxo Cursor\t Ctrl + Alt", "Disable Nuxo Cursor\t Ctrl + Alt",
+                                                  "Clear effects", "-", "Exclude the program in front", "-", "About...",
+                                                  "-", "Exit"}));
+    // The eight fixed items keep their order, the Enable item the third.
+    std::vector<std::string> fixed;
+    for (int index : Main().FixedMenuItems) fixed.push_back(Items()[static_cast<std::size_t>(index)].caption);
+    EXPECT_EQ(fixed, (std::vector<std::string>{"-", "Setting...\t Alt + Z", "Enable Nuxo Cursor\t Ctrl + Alt",
+                                               "Disable Nuxo Cursor\t Ctrl + Alt", "-", "About...", "-", "Exit"}));
     PopUp();
     EXPECT_EQ(Main().MarkedCategoryItem, -1);
     EXPECT_TRUE(std::none_of(Items().begin(), Items().end(), [](const auto& i) { return i.checked; }));
@@ -65,7 +72,7 @@ TEST_F(TrayTest, AnEmptyCatalogueGivesOnlyTheFixedItems) {
 TEST_F(TrayTest, CategoriesComeFirstAndTheActiveOneIsMarked) {
     WriteTwoCategories();
     StartProgram();
-    ASSERT_EQ(Items().size(), 10u);
+    ASSERT_EQ(Items().size(), 14u);
     EXPECT_EQ(Items()[0].name, "Cur_Chain");
     EXPECT_EQ(Items()[1].name, "Cur_Ring");
     PopUp();

@@ -1,0 +1,104 @@
+// The program in front on Win32: the foreground window when it qualifies,
+// else the first qualifying window of the stacking order (EnumWindows walks
+// it from the top). A window qualifies when it is a shown, not minimised,
+// unowned application window (no tool window, not cloaked) of another
+// process, and is not the desktop or the taskbar. Its program is the file
+// name of its process's image.
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "platform/FrontProgram.h"
+#include "platform/win32/Win32Handles.h"
+
+namespace platform {
+namespace {
+
+// The shell's windows that are never "a program in front".
+constexpr std::array kShellClasses{"Shell_TrayWnd", "Shell_SecondaryTrayWnd", "Progman", "WorkerW",
+                                   "NotifyIconOverflowWindow"};
+constexpr DWORD kDwmCloaked = 14;  // DWMWA_CLOAKED
+constexpr std::size_t kClassNameCapacity = 64;
+
+using DwmGetWindowAttributeProc = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+
+// Windows hidden by the window manager (suspended store apps, other virtual
+// desktops) still count as shown to IsWindowVisible.
+bool Cloaked(HWND window) {
+    static const DwmGetWindowAttributeProc get = [] {
+        const HMODULE dwm = LoadLibraryA("dwmapi.dll");
+        return dwm ? reinterpret_cast<DwmGetWindowAttributeProc>(
+                         reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+                   : nullptr;
+    }();
+    DWORD cloaked = 0;
+    return get && SUCCEEDED(get(window, kDwmCloaked, &cloaked, sizeof(cloaked))) && cloaked != 0;
+}
+
+bool IsShellWindow(HWND window) {
+    if (window == GetShellWindow() || window == GetDesktopWindow()) return true;
+    char name[kClassNameCapacity] = {};
+    GetClassNameA(window, name, static_cast<int>(sizeof(name)));
+    for (const char* shell : kShellClasses)
+        if (std::strcmp(name, shell) == 0) return true;
+    return false;
+}
+
+bool Qualifies(HWND window) {
+    if (!window || !IsWindowVisible(window) || IsIconic(window)) return false;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return false;
+    if (GetWindow(window, GW_OWNER) != nullptr) return false;
+    if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return false;
+    RECT rect{};
+    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) return false;
+    return !IsShellWindow(window) && !Cloaked(window);
+}
+
+BOOL CALLBACK TakeFirstQualifying(HWND window, LPARAM found) {
+    if (!Qualifies(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+class ProcessHandle {
+public:
+    explicit ProcessHandle(DWORD id) : handle_(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {}
+    ~ProcessHandle() {
+        if (handle_) CloseHandle(handle_);
+    }
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    HANDLE handle_;
+};
+
+std::string ProgramOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const ProcessHandle opened(process);
+    if (!opened) return {};
+    char path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameA(opened.get(), 0, path, &size)) return {};
+    const std::string full(path, size);
+    const auto slash = full.find_last_of("\\/");
+    return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string ProgramInFront() {
+    HWND window = GetForegroundWindow();
+    if (!Qualifies(window)) {
+        window = nullptr;
+        EnumWindows(TakeFirstQualifying, reinterpret_cast<LPARAM>(&window));
+    }
+    return window ? ProgramOf(window) : std::string();
+}
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+#include "settings/OptionsForm.h"
+
+#include <exception>
+
+#include "app/Global.h"
+#include "app/Messages.h"
+#include "platform/Application.h"
+
+namespace settings {
+
+using platform::kNoItem;
+namespace option = platform::option;
+
+namespace {
+
+constexpr platform::Size kClientSize{420, 429};
+constexpr int kModalResultOk = 1;
+constexpr int kModalResultCancel = 2;
+constexpr std::int32_t kProgramColumnWidth = 180;
+
+// Characters a Windows file name cannot hold; '|' also separates the stored list.
+constexpr std::string_view kNotInFileNames = "<>:\"/\\|?*";
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool SameProgram(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TOptionsF::TOptionsF(OptionsOwner owner)
+    : platform::Form({platform::FormStyle::Dialog, "Nuxo Cursor Options", kClientSize}),
+      GroupBox_Effects({this, 8, 8, 404, 128, " Effects "}),
+      CheckBox_QuietFullScreen(
+          {&GroupBox_Effects, 12, 20, 380, 17, "Quiet while a program fills the screen (games, videos, slide shows)"}),
+      CheckBox_FollowSystemAnimations(
+          {&GroupBox_Effects, 12, 42, 380, 17, "Follow \"Show animations in Windows\" (quiet while it is off)"}),
+      CheckBox_ClickRipple({&GroupBox_Effects, 12, 64, 380, 17, "Ripple where the left or right button is pressed"}),
+      CheckBox_HideFromCapture({&GroupBox_Effects, 12, 86, 380, 17, "Hide effects from screen capture"}),
+      Label_CaptureReason({&GroupBox_Effects, 30, 106, 0, 0, "", option::kHidden}),
+      GroupBox_Exclude({this, 8, 144, 404, 144, " Excluded programs "}),
+      Label_Exclude({&GroupBox_Exclude, 12, 17, 0, 0, "Effects are quiet while one of these programs is in front:"}),
+      ListView_Exclude({&GroupBox_Exclude, 12, 34, 214, 74, "", 0, kProgramColumnWidth}),
+      Button_ExcludeRemove({&GroupBox_Exclude, 234, 34, 158, 25, "Remove"}),
+      Button_ExcludeFront({&GroupBox_Exclude, 234, 64, 158, 25, "Add the program in front"}),
+      Label_FrontProgram({&GroupBox_Exclude, 236, 93, 0, 0, ""}),
+      Edit_Exclude({&GroupBox_Exclude, 12, 115, 214, 21, ""}),
+      Button_ExcludeAdd({&GroupBox_Exclude, 234, 113, 158, 25, "Add"}),
+      GroupBox_Hotkeys({this, 8, 296, 404, 92, " Hotkeys "}),
+      Label_ToggleHotkey({&GroupBox_Hotkeys, 12, 22, 0, 0, "Switch the effects on and off:"}),
+      Edit_ToggleHotkey({&GroupBox_Hotkeys, 160, 19, 100, 21, ""}),
+      Label_ToggleState({&GroupBox_Hotkeys, 268, 22, 0, 0, ""}),
+      Label_SettingsHotkey({&GroupBox_Hotkeys, 12, 49, 0, 0, "Show the settings window:"}),
+      Edit_SettingsHotkey({&GroupBox_Hotkeys, 160, 46, 100, 21, ""}),
+      Label_SettingsState({&GroupBox_Hotkeys, 268, 49, 0, 0, ""}),
+      Label_HotkeyHelp({&GroupBox_Hotkeys, 12, 72, 0, 0, "Ctrl, Alt, Shift, Win joined by + and at most one key: Alt+Z, Ctrl+Shift+F9"}),
+      Button_OK({this, 177, 396, 75, 25, "OK", option::kDefaultButton}),
+      Button_Cancel({this, 257, 396, 75, 25, "Cancel"}),
+      Button_Apply({this, 337, 396, 75, 25, "Apply"}),
+      owner_(std::move(owner)) {
+    Button_OK.OnClick = Handler(&TOptionsF::Button_OKClick);
+    Button_Cancel.OnClick = Handler(&TOptionsF::Button_CancelClick);
+    Button_Apply.OnClick = Handler(&TOptionsF::Button_ApplyClick);
+    Button_ExcludeAdd.OnClick = Handler(&TOptionsF::Button_ExcludeAddClick);
+    Button_ExcludeRemove.OnClick = Handler(&TOptionsF::Button_ExcludeRemoveClick);
+    Button_ExcludeFront.OnClick = Handler(&TOptionsF::Button_ExcludeFrontClick);
+}
+
+template <typename... Args>
+std::function<void(Args...)> TOptionsF::Handler(void (TOptionsF::*method)(Args...)) {
+    return [this, method](Args... args) {
+        try {
+            (this->*method)(args...);
+        } catch (const std::exception& e) {
+            platform::ShowErrorBox(app::kApplicationTitle, e.what());
+        }
+    };
+}
+
+void TOptionsF::WndProc(platform::Message& m) {
+    // Escape, as the dialog keyboard reports it, cancels.
+    if (m.msg == platform::msg::kCommand && (m.wParam & 0xFFFF) == platform::msg::kCancelCommandId) {
+        Button_CancelClick();
+        return;
+    }
+    DefaultHandler(m);
+}
+
+int TOptionsF::Execute(const std::string& programInFront, const std::string& captureReason) {
+    programInFront_ = programInFront;
+    LoadOptions(app::g_Options);
+    const bool captureOffered = captureReason.empty();
+    CheckBox_HideFromCapture.SetEnabled(captureOffered);
+    Label_CaptureReason.SetCaption(captureReason);
+    Label_CaptureReason.SetVisible(!captureOffered);
+    Button_ExcludeFront.SetEnabled(!programInFront_.empty());
+    Label_FrontProgram.SetCaption(programInFront_.empty() ? "No program in front" : "In front: " + programInFront_);
+    return ShowModal();
+}
+
+void TOptionsF::LoadOptions(const storage::EffectOptions& options) {
+    CheckBox_QuietFullScreen.SetChecked(options.QuietFullScreen);
+    CheckBox_FollowSystemAnimations.SetChecked(options.FollowSystemAnimations);
+    CheckBox_ClickRipple.SetChecked(options.ClickRipple);
+    CheckBox_HideFromCapture.SetChecked(options.HideFromCapture);
+    ListView_Exclude.Clear();
+    for (const std::string& name : options.Exclude) ListView_Exclude.AddItem(name, false, "");
+    Edit_Exclude.SetText("");
+    Edit_ToggleHotkey.SetText(options.ToggleHotkey);
+    Edit_SettingsHotkey.SetText(options.SettingsHotkey);
+    ShowHotkeyStates();
+}
+
+void TOptionsF::ShowHotkeyStates() {
+    auto state = [](const std::function<bool()>& registered) {
+        return !registered || registered() ? "" : kHotkeyHeldElsewhere;
+    };
+    Label_ToggleState.SetCaption(state(owner_.toggleRegistered));
+    Label_SettingsState.SetCaption(state(owner_.settingsRegistered));
+}
+
+std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
+    storage::EffectOptions options = app::g_Options;
+    options.QuietFullScreen = CheckBox_QuietFullScreen.Checked();
+    options.FollowSystemAnimations = CheckBox_FollowSystemAnimations.Checked();
+    options.ClickRipple = CheckBox_ClickRipple.Checked();
+    // A greyed box keeps what was stored: the system cannot change it here.
+    if (CheckBox_HideFromCapture.Enabled()) options.HideFromCapture = CheckBox_HideFromCapture.Checked();
+    options.Exclude.clear();
+    for (int i = 0; i < ListView_Exclude.Count(); ++i) options.Exclude.push_back(ListView_Exclude.ItemCaption(i));
+
+    const std::optional<storage::Hotkey> toggle = storage::ParseHotkey(Edit_ToggleHotkey.Text());
+    const std::optional<storage::Hotkey> settings = storage::ParseHotkey(Edit_SettingsHotkey.Text());
+    if (!toggle || !settings) {
+        Label_ToggleState.SetCaption(toggle ? "" : kHotkeyNotValid);
+        Label_SettingsState.SetCaption(settings ? "" : kHotkeyNotValid);
+        return std::nullopt;
+    }
+    if (*toggle == *settings) {
+        Label_ToggleState.SetCaption("");
+        Label_SettingsState.SetCaption(kHotkeysEqual);
+        return std::nullopt;
+    }
+    options.ToggleHotkey = storage::FormatHotkey(*toggle);
+    options.SettingsHotkey = storage::FormatHotkey(*settings);
+    return options;
+}
+
+bool TOptionsF::ApplyEdited() {
+    // A name typed and not yet added counts as added: Enter presses OK.
+    if (!Trimmed(Edit_Exclude.Text()).empty()) {
+        if (!AddProgram(Edit_Exclude.Text())) return false;
+        Edit_Exclude.SetText("");
+    }
+    const std::optional<storage::EffectOptions> edited = CollectOptions();
+    if (!edited) return false;
+    if (owner_.apply) owner_.apply(*edited);
+    // The canonical spelling of what was stored, and whether it registered.
+    LoadOptions(app::g_Options);
+    return true;
+}
+
+void TOptionsF::Button_ApplyClick() { ApplyEdited(); }
+
+void TOptionsF::Button_OKClick() {
+    if (ApplyEdited()) EndModal(kModalResultOk);
+}
+
+void TOptionsF::Button_CancelClick() { EndModal(kModalResultCancel); }
+
+bool TOptionsF::AddProgram(const std::string& text) {
+    const std::string name = storage::ProgramFileName(Trimmed(text));
+    if (name.empty() || name.find_first_of(kNotInFileNames) != std::string::npos) {
+        platform::ShowErrorBox(app::kApplicationTitle, "\"" + Trimmed(text) + "\" is not a program's file name.");
+        return false;
+    }
+    for (int i = 0; i < ListView_Exclude.Count(); ++i) {
+        if (SameProgram(ListView_Exclude.ItemCaption(i), name)) {
+            ListView_Exclude.Select(i);
+            return true;
+        }
+    }
+    ListView_Exclude.Select(ListView_Exclude.AddItem(name, false, ""));
+    return true;
+}
+
+void TOptionsF::Button_ExcludeAddClick() {
+    if (Trimmed(Edit_Exclude.Text()).empty()) return;
+    if (AddProgram(Edit_Exclude.Text())) Edit_Exclude.SetText("");
+}
+
+void TOptionsF::Button_ExcludeRemoveClick() {
+    const int selected = ListView_Exclude.Selected();
+    if (selected == kNoItem) return;
+    std::vector<std::string> kept;
+    for (int i = 0; i < ListView_Exclude.Count(); ++i)
+        if (i != selected) kept.push_back(ListView_Exclude.ItemCaption(i));
+    ListView_Exclude.Clear();
+    for (const std::string& name : kept) ListView_Exclude.AddItem(name, false, "");
+    // The next one moves up into the removed one's place.
+    if (!kept.empty()) ListView_Exclude.Select(std::min(selected, static_cast<int>(kept.size()) - 1));
+}
+
+void TOptionsF::Button_ExcludeFrontClick() {
+    if (!programInFront_.empty()) AddProgram(programInFront_);
+}
+
+}  // namespace settings

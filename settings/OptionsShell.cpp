@@ -1,0 +1,59 @@
+// The settings window's share of the effect options: it opens the Options
+// dialog (from the tray menu and from its own Options... button), stores what
+// the dialog or the tray menu's exclusion item changed through app::ApplyOptions,
+// and registers the hotkeys again when they changed.
+#include <algorithm>
+
+#include "app/Global.h"
+#include "platform/Tray.h"
+#include "settings/MainForm.h"
+#include "settings/OptionsForm.h"
+#include "platform/FrontProgram.h"
+
+namespace settings {
+
+void TMainF::ShowOptions() {
+    if (!OptionsF) {
+        OptionsOwner owner;
+        owner.apply = [this](const storage::EffectOptions& edited) { ApplyEffectOptions(edited); };
+        owner.toggleRegistered = [this] { return ToggleHotkeyRegistered; };
+        owner.settingsRegistered = [this] { return SettingsHotkeyRegistered; };
+        OptionsF = std::make_unique<TOptionsF>(std::move(owner));
+    }
+    // The tray menu still opens while the dialog is up: one showing at a time.
+    if (OptionsF->Visible()) {
+        platform::BringToFront(OptionsF->Handle());
+        return;
+    }
+    OptionsF->Execute(ProgramInFront(), "");
+}
+
+void TMainF::Button_OptionsClick() { ShowOptions(); }
+
+void TMainF::ApplyEffectOptions(const storage::EffectOptions& edited) {
+    const bool hotkeysChanged = edited.ToggleHotkey != app::g_Options.ToggleHotkey ||
+                                edited.SettingsHotkey != app::g_Options.SettingsHotkey;
+    app::ApplyOptions(edited);
+    if (!hotkeysChanged) return;
+    UnregisterHotkeys();
+    RegisterHotkeys();
+    ShowHotkeysInMenu();
+}
+
+void TMainF::ToggleExclusion(const std::string& program) {
+    if (program.empty()) return;
+    storage::EffectOptions edited = app::g_Options;
+    auto& names = edited.Exclude;
+    const std::size_t before = names.size();
+    std::erase_if(names, [&](const std::string& name) {
+        storage::EffectOptions one;
+        one.Exclude = {name};
+        return storage::ProgramIsExcluded(one, program);
+    });
+    if (names.size() == before) names.push_back(program);
+    ApplyEffectOptions(edited);
+}
+
+std::string TMainF::ProgramInFront() const { return platform::ProgramInFront(); }
+
+}  // namespace settings

@@ -1,0 +1,182 @@
+#include "storage/Options.h"
+
+#include <array>
+
+namespace storage {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+struct NamedKey {
+    const char* name;
+    std::uint32_t key;
+};
+constexpr std::array<NamedKey, 15> kNamedKeys{{
+    {"Space", 0x20},  {"Tab", 0x09},    {"Enter", 0x0D},  {"Insert", 0x2D},  {"Delete", 0x2E},
+    {"Home", 0x24},   {"End", 0x23},    {"PageUp", 0x21}, {"PageDown", 0x22}, {"Left", 0x25},
+    {"Up", 0x26},     {"Right", 0x27},  {"Down", 0x28},   {"Pause", 0x13},   {"Esc", 0x1B},
+}};
+
+std::optional<std::uint32_t> KeyOf(std::string_view part) {
+    if (part.size() == 1) {
+        const char c = AsciiUpper(part[0]);
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint32_t>(c);
+        return std::nullopt;
+    }
+    if (AsciiUpper(part[0]) == 'F' && part.size() <= 3) {
+        int n = 0;
+        for (char c : part.substr(1)) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (part[1] != '0' && n >= 1 && n <= 24) return 0x70u + static_cast<std::uint32_t>(n - 1);
+        return std::nullopt;
+    }
+    for (const NamedKey& k : kNamedKeys)
+        if (SameIgnoringCase(part, k.name)) return k.key;
+    return std::nullopt;
+}
+
+std::string KeyName(std::uint32_t key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
+    if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
+    for (const NamedKey& k : kNamedKeys)
+        if (k.key == key) return k.name;
+    return "";
+}
+
+std::string CanonicalHotkey(const std::string& text, const char* fallback) {
+    const std::optional<Hotkey> parsed = ParseHotkey(text);
+    return parsed ? FormatHotkey(*parsed) : std::string(fallback);
+}
+
+}  // namespace
+
+EffectOptions ReadEffectOptions(const IniFile& config) {
+    const EffectOptions defaults;
+    EffectOptions o;
+    o.QuietFullScreen = config.ReadBool(kOptionsSection, "QuietFullScreen", defaults.QuietFullScreen);
+    o.Exclude = SplitProgramList(config.ReadString(kOptionsSection, "Exclude", ""));
+    o.HideFromCapture = config.ReadBool(kOptionsSection, "HideFromCapture", defaults.HideFromCapture);
+    o.FollowSystemAnimations =
+        config.ReadBool(kOptionsSection, "FollowSystemAnimations", defaults.FollowSystemAnimations);
+    o.ClickRipple = config.ReadBool(kOptionsSection, "ClickRipple", defaults.ClickRipple);
+    o.ToggleHotkey =
+        CanonicalHotkey(config.ReadString(kOptionsSection, "ToggleHotkey", kDefaultToggleHotkey), kDefaultToggleHotkey);
+    o.SettingsHotkey = CanonicalHotkey(config.ReadString(kOptionsSection, "SettingsHotkey", kDefaultSettingsHotkey),
+                                       kDefaultSettingsHotkey);
+    return o;
+}
+
+void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const EffectOptions& changed) {
+    const auto flag = [&](const char* key, bool before, bool after) {
+        if (before != after) config.WriteBool(kOptionsSection, key, after);
+    };
+    const auto text = [&](const char* key, const std::string& before, const std::string& after) {
+        if (before != after) config.WriteString(kOptionsSection, key, after);
+    };
+    flag("QuietFullScreen", stored.QuietFullScreen, changed.QuietFullScreen);
+    text("Exclude", JoinProgramList(stored.Exclude), JoinProgramList(changed.Exclude));
+    flag("HideFromCapture", stored.HideFromCapture, changed.HideFromCapture);
+    flag("FollowSystemAnimations", stored.FollowSystemAnimations, changed.FollowSystemAnimations);
+    flag("ClickRipple", stored.ClickRipple, changed.ClickRipple);
+    text("ToggleHotkey", stored.ToggleHotkey, changed.ToggleHotkey);
+    text("SettingsHotkey", stored.SettingsHotkey, changed.SettingsHotkey);
+}
+
+std::vector<std::string> SplitProgramList(std::string_view text) {
+    std::vector<std::string> names;
+    while (true) {
+        const std::size_t bar = text.find('|');
+        const std::string_view name = Trim(text.substr(0, bar));
+        bool seen = name.empty();
+        for (const std::string& n : names) seen = seen || SameIgnoringCase(n, name);
+        if (!seen) names.emplace_back(name);
+        if (bar == std::string_view::npos) break;
+        text.remove_prefix(bar + 1);
+    }
+    return names;
+}
+
+std::string JoinProgramList(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) {
+        if (!text.empty()) text += '|';
+        text += n;
+    }
+    return text;
+}
+
+std::string ProgramFileName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool ProgramIsExcluded(const EffectOptions& options, std::string_view program) {
+    const std::string name = ProgramFileName(program);
+    if (name.empty()) return false;
+    for (const std::string& excluded : options.Exclude)
+        if (SameIgnoringCase(excluded, name)) return true;
+    return false;
+}
+
+std::optional<Hotkey> ParseHotkey(std::string_view text) {
+    Hotkey hotkey;
+    bool haveKey = false;
+    while (true) {
+        const std::size_t plus = text.find('+');
+        const std::string_view part = Trim(text.substr(0, plus));
+        if (part.empty()) return std::nullopt;
+        std::uint32_t modifier = 0;
+        if (SameIgnoringCase(part, "Ctrl") || SameIgnoringCase(part, "Control")) modifier = hotkeymod::kControl;
+        else if (SameIgnoringCase(part, "Alt")) modifier = hotkeymod::kAlt;
+        else if (SameIgnoringCase(part, "Shift")) modifier = hotkeymod::kShift;
+        else if (SameIgnoringCase(part, "Win")) modifier = hotkeymod::kWin;
+        if (modifier != 0) {
+            // A modifier after the key, or twice, is a typing slip, not a hotkey.
+            if (haveKey || (hotkey.modifiers & modifier) != 0) return std::nullopt;
+            hotkey.modifiers |= modifier;
+        } else {
+            const std::optional<std::uint32_t> key = KeyOf(part);
+            if (!key || haveKey) return std::nullopt;
+            hotkey.virtualKey = *key;
+            haveKey = true;
+        }
+        if (plus == std::string_view::npos) break;
+        text.remove_prefix(plus + 1);
+    }
+    if (hotkey.modifiers == 0) return std::nullopt;
+    return hotkey;
+}
+
+std::string FormatHotkey(const Hotkey& hotkey) {
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        if (part.empty()) return;
+        if (!text.empty()) text += '+';
+        text += part;
+    };
+    if (hotkey.modifiers & hotkeymod::kControl) add("Ctrl");
+    if (hotkey.modifiers & hotkeymod::kAlt) add("Alt");
+    if (hotkey.modifiers & hotkeymod::kShift) add("Shift");
+    if (hotkey.modifiers & hotkeymod::kWin) add("Win");
+    if (hotkey.virtualKey != 0) add(KeyName(hotkey.virtualKey));
+    return text;
+}
+
+}  // namespace storage

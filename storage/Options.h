@@ -1,0 +1,95 @@
+// The effect options beyond the category settings: quiet in full screen,
+// excluded programs, hiding the effects from screen capture, following the
+// system's animation setting, click ripples and the two hotkeys. They live in
+// Config.ini, section [Options]; a file without that section reads as the
+// defaults below, which give the program's classic behaviour (except quiet in
+// full screen, which is on). No other section or key is touched here.
+//
+// How the rest of the program uses this (all on the UI thread):
+//   - app::g_Options (unit Global) is the program-wide copy. The settings
+//     window reads it from Config.ini when it is created, before the hotkeys
+//     are registered and before the controller exists.
+//   - An Options dialog edits a copy and, on Apply or OK, calls
+//     app::ApplyOptions(edited): it writes to Config.ini only the keys whose
+//     value differs from app::g_Options (a refused write throws
+//     storage::IniWriteError, as Apply does, and nothing is adopted), makes
+//     the copy the program's, and has the controller take the effect options
+//     at once (quiet state, capture flag of every live window, ripples).
+//     Hotkeys are the caller's: register them again after ApplyOptions.
+//   - ParseHotkey / FormatHotkey turn "Ctrl+Alt" or "Alt+Z" into modifier
+//     bits and a virtual key and back. The bits are the system's MOD_ALT (1),
+//     MOD_CONTROL (2), MOD_SHIFT (4) and MOD_WIN (8); key 0 means modifiers
+//     alone (as the toggle hotkey Ctrl+Alt is). A hotkey text that does not
+//     parse reads as the default hotkey.
+//   - ProgramIsExcluded(options, "MSPAINT.EXE") compares file names without
+//     regard to ASCII case; a path in front of the name is ignored.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/IniFile.h"
+
+namespace storage {
+
+inline constexpr const char* kOptionsSection = "Options";
+inline constexpr const char* kDefaultToggleHotkey = "Ctrl+Alt";
+inline constexpr const char* kDefaultSettingsHotkey = "Alt+Z";
+
+struct EffectOptions {
+    bool QuietFullScreen = true;
+    std::vector<std::string> Exclude;  // program file names, in the user's order
+    bool HideFromCapture = false;
+    bool FollowSystemAnimations = false;
+    bool ClickRipple = false;
+    std::string ToggleHotkey = kDefaultToggleHotkey;
+    std::string SettingsHotkey = kDefaultSettingsHotkey;
+
+    bool operator==(const EffectOptions&) const = default;
+};
+
+// Missing keys give the defaults; a hotkey text that does not parse gives the
+// default hotkey, and a valid one is kept in its canonical spelling.
+EffectOptions ReadEffectOptions(const IniFile& config);
+
+// Writes, in the struct's order, only the keys whose value in `changed`
+// differs from `stored` (what was read). Booleans as "0"/"1", the list
+// joined by '|'. Throws IniWriteError on a refused write; the keys after it
+// are not written.
+void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const EffectOptions& changed);
+
+// "a.exe| B.EXE ||c.exe" -> {"a.exe", "B.EXE", "c.exe"}: blanks around a
+// name dropped, empty names dropped, a repeated name (any case) kept once.
+std::vector<std::string> SplitProgramList(std::string_view text);
+std::string JoinProgramList(const std::vector<std::string>& names);
+
+// The file name part of a path ("C:\Tools\a.exe" -> "a.exe").
+std::string ProgramFileName(std::string_view path);
+bool ProgramIsExcluded(const EffectOptions& options, std::string_view program);
+
+// Hotkey modifier bits, the system's values.
+namespace hotkeymod {
+inline constexpr std::uint32_t kAlt = 1;
+inline constexpr std::uint32_t kControl = 2;
+inline constexpr std::uint32_t kShift = 4;
+inline constexpr std::uint32_t kWin = 8;
+}  // namespace hotkeymod
+
+struct Hotkey {
+    std::uint32_t modifiers = 0;
+    std::uint32_t virtualKey = 0;  // 0: the modifiers alone
+    bool operator==(const Hotkey&) const = default;
+};
+
+// Parts joined by '+', without regard to case or blanks around them:
+// modifiers Ctrl (or Control), Alt, Shift, Win, then at most one key: A-Z,
+// 0-9, F1-F24, Space, Tab, Enter, Esc, Insert, Delete, Home, End, PageUp,
+// PageDown, Left, Right, Up, Down, Pause. At least one modifier is needed
+// (a bare key would take that key from every program); each part once.
+std::optional<Hotkey> ParseHotkey(std::string_view text);
+// Canonical text: Ctrl+Alt+Shift+Win+Key, modifiers in that order.
+std::string FormatHotkey(const Hotkey& hotkey);
+
+}  // namespace storage

@@ -1,0 +1,305 @@
+// The Options dialog and the tray menu's added items on the simulated
+// desktop: the dialog opened from the menu and from the settings window,
+// Cancel leaving everything as it was, Apply writing only what changed, the
+// greyed states, the excluded programs, and hotkeys held by another program
+// (a balloon once, the dialog says so, a new hotkey works at once).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Global.h"
+#include "controller/MessageForm.h"
+#include "platform/Application.h"
+#include "platform/ProfileFile.h"
+#include "settings/MainForm.h"
+#include "settings/OptionsForm.h"
+#include "tests/sim/SimFixture.h"
+
+namespace {
+
+constexpr std::uint32_t kCtrlAlt = platform::hotkey::kControl | platform::hotkey::kAlt;
+constexpr std::uint32_t kAlt = platform::hotkey::kAlt;
+constexpr std::uint32_t kKeyZ = 0x5A;
+
+class OptionsTest : public testsupport::SimFixture {
+protected:
+    // One standing category (a ring of four), so that clearing shows.
+    void WriteRing() {
+        WriteFile("Category.ini",
+                  "[General]\r\nCount=1\r\nName0=Ring\r\n[Ring]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\n"
+                  "ParaEn0=1\r\nEditPara0=4\r\nUpDownParaMin0=1\r\nUpDownParaMax0=20\r\n");
+    }
+
+    settings::TMainF& Main() { return *app::MainF; }
+    settings::TOptionsF& Dialog() { return *Main().OptionsF; }
+    std::vector<platform::MenuItem>& Items() { return Main().TrayMenu->items; }
+
+    int ItemNamed(const std::string& name) {
+        auto& items = Items();
+        auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.name == name; });
+        return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    }
+    platform::MenuItem& Item(const std::string& name) { return Items()[static_cast<std::size_t>(ItemNamed(name))]; }
+
+    void PopUp() { desktop().trayIcon->RightButtonUp(); }
+    void Choose(const std::string& name) {
+        PopUp();
+        ASSERT_NE(desktop().openMenu, nullptr);
+        desktop().ChooseMenuItem(ItemNamed(name));
+        desktop().DrainQueue();
+    }
+
+    void OpenFromMenu() {
+        Choose("Options");
+        ASSERT_NE(Main().OptionsF, nullptr);
+        ASSERT_TRUE(Dialog().Visible());
+    }
+
+    std::string Stored(const std::string& key) {
+        return platform::profile::ReadString(file("Config.ini").string(), "Options", key, "(none)");
+    }
+
+    static std::vector<std::string> Captions(const platform::ListView& list) {
+        std::vector<std::string> captions;
+        for (int i = 0; i < list.Count(); ++i) captions.push_back(list.ItemCaption(i));
+        return captions;
+    }
+};
+
+// ---------------------------------------------------------------- the dialog
+
+TEST_F(OptionsTest, TheDialogOpensFromTheMenuAndFromTheSettingsWindowShowingTheStoredOptions) {
+    WriteFile("Config.ini", "[Options]\r\nQuietFullScreen=0\r\nClickRipple=1\r\nExclude=mspaint.exe|Game.EXE\r\n"
+                            "SettingsHotkey=ctrl+shift+f9\r\n");
+    StartProgram();
+    OpenFromMenu();
+    EXPECT_FALSE(Dialog().CheckBox_QuietFullScreen.Checked());
+    EXPECT_TRUE(Dialog().CheckBox_ClickRipple.Checked());
+    EXPECT_FALSE(Dialog().CheckBox_FollowSystemAnimations.Checked());
+    EXPECT_FALSE(Dialog().CheckBox_HideFromCapture.Checked());
+    EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"mspaint.exe", "Game.EXE"}));
+    EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
+    EXPECT_EQ(Dialog().Edit_SettingsHotkey.Text(), "Ctrl+Shift+F9");
+    EXPECT_EQ(desktop().modalStack.back(), Dialog().Handle());
+    Dialog().Button_Cancel.Click();
+    EXPECT_FALSE(Dialog().Visible());
+
+    // The settings window's own button, beside the specified controls.
+    Main().RestoreFromTray();
+    EXPECT_EQ(Main().Button_Options.Origin(), (platform::Point{113, 400}));
+    Main().Button_Options.Click();
+    EXPECT_TRUE(Dialog().Visible());
+    // Asked for again while it is up, it is not shown a second time.
+    Choose("Options");
+    EXPECT_EQ(std::count(desktop().modalStack.begin(), desktop().modalStack.end(), Dialog().Handle()), 1);
+}
+
+TEST_F(OptionsTest, CancelLeavesTheOptionsTheFileAndTheHotkeysAsTheyWere) {
+    WriteFile("Config.ini", "[General]\r\nTrayIcon=1\r\n");
+    StartProgram();
+    const std::string before = ReadFile("Config.ini");
+    const storage::EffectOptions options = app::g_Options;
+    for (auto cancel : std::vector<std::function<void()>>{
+             [&] { Dialog().Button_Cancel.Click(); },
+             [&] {  // Escape, as the dialog keyboard reports it
+                 platform::Message escape{platform::msg::kCommand, platform::msg::kCancelCommandId};
+                 Dialog().Dispatch(escape);
+             },
+         }) {
+        OpenFromMenu();
+        Dialog().CheckBox_QuietFullScreen.Click();
+        Dialog().CheckBox_ClickRipple.Click();
+        Dialog().Edit_Exclude.SetText("notepad.exe");
+        Dialog().Button_ExcludeAdd.Click();
+        Dialog().Edit_ToggleHotkey.SetText("Ctrl+Shift+Q");
+        cancel();
+        EXPECT_FALSE(Dialog().Visible());
+        EXPECT_EQ(app::g_Options, options);
+        EXPECT_EQ(ReadFile("Config.ini"), before);
+        EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 0));
+        desktop().DrainQueue();
+        EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 0));
+        desktop().DrainQueue();
+        // Shown again, the dialog has dropped the edits.
+        OpenFromMenu();
+        EXPECT_TRUE(Dialog().CheckBox_QuietFullScreen.Checked());
+        EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
+        EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
+        Dialog().Button_Cancel.Click();
+    }
+}
+
+TEST_F(OptionsTest, ApplyWritesOnlyTheKeysThatChanged) {
+    WriteFile("Config.ini", "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=0\r\n");
+    StartProgram();
+    OpenFromMenu();
+    Dialog().CheckBox_ClickRipple.Click();
+    Dialog().Button_Apply.Click();
+    EXPECT_TRUE(Dialog().Visible());
+    EXPECT_TRUE(app::g_Options.ClickRipple);
+    EXPECT_EQ(ReadFile("Config.ini"), "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=1\r\n");
+
+    // Applying again with nothing changed writes nothing; OK closes.
+    Dialog().Button_OK.Click();
+    EXPECT_FALSE(Dialog().Visible());
+    EXPECT_EQ(ReadFile("Config.ini"), "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=1\r\n");
+
+    // A box ticked and unticked again is no change either.
+    OpenFromMenu();
+    Dialog().CheckBox_FollowSystemAnimations.Click();
+    Dialog().CheckBox_FollowSystemAnimations.Click();
+    Dialog().Edit_ToggleHotkey.SetText("alt + ctrl");  // the same hotkey, spelt otherwise
+    Dialog().Button_OK.Click();
+    EXPECT_EQ(Stored("FollowSystemAnimations"), "(none)");
+    EXPECT_EQ(Stored("ToggleHotkey"), "(none)");
+}
+
+TEST_F(OptionsTest, ARefusedWriteIsReportedAndKeepsTheDialogOpen) {
+    StartProgram();
+    OpenFromMenu();
+    std::filesystem::create_directories(file("Config.ini") / "blocked");
+    Dialog().CheckBox_ClickRipple.Click();
+    Dialog().Button_OK.Click();
+    ASSERT_EQ(desktop().errorBoxes.size(), 1u);
+    EXPECT_NE(desktop().errorBoxes[0].second.find("Config.ini"), std::string::npos);
+    EXPECT_TRUE(Dialog().Visible());
+    EXPECT_FALSE(app::g_Options.ClickRipple);
+}
+
+// ---------------------------------------------------------------- excluded programs
+
+TEST_F(OptionsTest, TheExclusionListIsEditedInTheDialog) {
+    WriteFile("Config.ini", "[Options]\r\nExclude=a.exe|b.exe|c.exe\r\n");
+    StartProgram();
+    OpenFromMenu();
+    platform::ListView& list = Dialog().ListView_Exclude;
+
+    struct Case {
+        const char* typed;
+        std::vector<std::string> after;
+        int selected;
+    };
+    const Case cases[] = {
+        {"  C:\\Games\\Big Game.exe ", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 3},  // the file name of a path
+        {"B.EXE", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 1},                      // there already, any case
+        {"   ", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 1},                        // nothing typed
+    };
+    for (const Case& c : cases) {
+        Dialog().Edit_Exclude.SetText(c.typed);
+        Dialog().Button_ExcludeAdd.Click();
+        EXPECT_EQ(Captions(list), c.after) << c.typed;
+        EXPECT_EQ(list.Selected(), c.selected) << c.typed;
+    }
+    EXPECT_TRUE(desktop().errorBoxes.empty());
+
+    // Not a file name: said so, nothing added, the text kept for mending.
+    Dialog().Edit_Exclude.SetText("a|b.exe");
+    Dialog().Button_ExcludeAdd.Click();
+    ASSERT_EQ(desktop().errorBoxes.size(), 1u);
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(Dialog().Edit_Exclude.Text(), "a|b.exe");
+    Dialog().Edit_Exclude.SetText("");
+
+    // Remove takes the selected one; the next one moves into its place.
+    list.Select(1);
+    Dialog().Button_ExcludeRemove.Click();
+    EXPECT_EQ(Captions(list), (std::vector<std::string>{"a.exe", "c.exe", "Big Game.exe"}));
+    EXPECT_EQ(list.Selected(), 1);
+    list.Select(2);
+    Dialog().Button_ExcludeRemove.Click();
+    EXPECT_EQ(list.Selected(), 1);
+
+    // A name typed and not added yet is added by OK (Enter presses OK).
+    Dialog().Edit_Exclude.SetText("d.exe");
+    Dialog().Button_OK.Click();
+    EXPECT_EQ(Stored("Exclude"), "a.exe|c.exe|d.exe");
+    EXPECT_EQ(app::g_Options.Exclude, (std::vector<std::string>{"a.exe", "c.exe", "d.exe"}));
+}
+
+// ---------------------------------------------------------------- hotkeys
+
+TEST_F(OptionsTest, AHotkeyHeldElsewhereIsSaidOnceAndCanBeChangedInTheDialog) {
+    desktop().hotkeysHeldElsewhere.push_back({kAlt, kKeyZ});
+    StartProgram();
+    ASSERT_EQ(desktop().tray.balloons.size(), 1u);
+    EXPECT_EQ(desktop().tray.balloons[0].first, settings::kHotkeyClashTitle);
+    EXPECT_NE(desktop().tray.balloons[0].second.find("Alt+Z"), std::string::npos);
+    EXPECT_EQ(desktop().tray.balloons[0].second.find("Ctrl+Alt"), std::string::npos);
+
+    OpenFromMenu();
+    EXPECT_EQ(Dialog().Label_ToggleState.Caption(), "");
+    EXPECT_EQ(Dialog().Label_SettingsState.Caption(), settings::kHotkeyHeldElsewhere);
+
+    Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
+    Dialog().Button_Apply.Click();
+    EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
+    EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+S");
+    EXPECT_EQ(Item("Setting").caption, "Setting...\t Ctrl + Alt + S");
+    Dialog().Button_Cancel.Click();
+    EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 'S'));
+    desktop().DrainQueue();
+    EXPECT_TRUE(Main().Visible());
+
+    // A second clash, made in the dialog, is shown there and not ballooned.
+    desktop().hotkeysHeldElsewhere.push_back({kCtrlAlt | platform::hotkey::kShift, 'T'});
+    OpenFromMenu();
+    Dialog().Edit_ToggleHotkey.SetText("Ctrl+Alt+Shift+T");
+    Dialog().Button_Apply.Click();
+    EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
+    EXPECT_EQ(Stored("ToggleHotkey"), "Ctrl+Alt+Shift+T");
+    EXPECT_EQ(desktop().tray.balloons.size(), 1u);
+    // The old combination is free again.
+    EXPECT_FALSE(desktop().PressHotKey(kCtrlAlt, 0));
+}
+
+TEST_F(OptionsTest, HotkeysThatAreNotAcceptedAreRefusedBeforeAnythingIsStored) {
+    StartProgram();
+    OpenFromMenu();
+    struct Case {
+        const char* toggle;
+        const char* settings;
+        const char* toggleState;
+        const char* settingsState;
+    };
+    const Case cases[] = {
+        {"Q", "Alt+Z", settings::kHotkeyNotValid, ""},           // no modifier
+        {"Ctrl+Alt", "Alt+Banana", "", settings::kHotkeyNotValid},
+        {"", "Alt+Z", settings::kHotkeyNotValid, ""},
+        {"Alt+Z", " ALT + z", "", settings::kHotkeysEqual},      // the same combination twice
+    };
+    for (const Case& c : cases) {
+        Dialog().CheckBox_ClickRipple.SetChecked(true);
+        Dialog().Edit_ToggleHotkey.SetText(c.toggle);
+        Dialog().Edit_SettingsHotkey.SetText(c.settings);
+        Dialog().Button_OK.Click();
+        EXPECT_TRUE(Dialog().Visible()) << c.toggle << " / " << c.settings;
+        EXPECT_EQ(Dialog().Label_ToggleState.Caption(), c.toggleState) << c.toggle;
+        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), c.settingsState) << c.settings;
+        EXPECT_FALSE(app::g_Options.ClickRipple);
+        EXPECT_EQ(ReadFile("Config.ini").find("[Options]"), std::string::npos);
+    }
+    EXPECT_TRUE(desktop().PressHotKey(kAlt, kKeyZ));
+}
+
+TEST_F(OptionsTest, NoBalloonWhenBothHotkeysRegisterOrTheIconIsHidden) {
+    StartProgram();
+    EXPECT_TRUE(desktop().tray.balloons.empty());
+    StopProgram();
+
+    desktop().Reset();
+    desktop().SetProgramFolder(folder_.string());
+    app::ResetGlobalForTests();
+    desktop().hotkeysHeldElsewhere.push_back({kCtrlAlt, 0});
+    WriteFile("Config.ini", "[General]\r\nTrayIcon=0\r\n");
+    StartProgram();
+    EXPECT_TRUE(desktop().tray.balloons.empty());
+    // The dialog, reached through the settings window, still says so.
+    desktop().PressHotKey(kAlt, kKeyZ);
+    desktop().DrainQueue();
+    Main().Button_Options.Click();
+    EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The Options dialog and the tray menu's added items on the real system: the
+// dialog's native controls driven inside its own modal loop (check boxes,
+// the exclusion list, the hotkey edits, Apply and Cancel), a hotkey held by
+// another window shown beside it and replaced, and the tray menu as the
+// system draws it. With NUXO_SCREENSHOT_DIR set they leave options-dialog.png
+// and tray-menu.png there.
+#include "settings/OptionsForm.h"
+#include "tests/win32/ProgramFixture.h"
+
+#include <commctrl.h>
+
+namespace {
+
+using nuxotest::Hwnd;
+
+// Runs `body` from inside the next modal or menu loop: a thread timer fires
+// only while some loop dispatches messages. A second timer ends a loop the
+// body failed to end, so that a fault fails the test instead of hanging it.
+class DuringLoop {
+public:
+    explicit DuringLoop(std::function<void()> body) {
+        Body() = std::move(body);
+        timer_ = SetTimer(nullptr, 0, 10, Run);
+    }
+    ~DuringLoop() {
+        KillTimer(nullptr, timer_);
+        Body() = nullptr;
+    }
+    DuringLoop(const DuringLoop&) = delete;
+    DuringLoop& operator=(const DuringLoop&) = delete;
+
+private:
+    static std::function<void()>& Body() {
+        static std::function<void()> body;
+        return body;
+    }
+    static void CALLBACK Run(HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (auto body = std::move(Body())) body();
+    }
+    UINT_PTR timer_ = 0;
+};
+
+class OptionsDialogTest : public nuxotest::ProgramTest {
+protected:
+    std::string Stored(const std::string& key) {
+        char value[256] = {};
+        GetPrivateProfileStringA("Options", key.c_str(), "(none)", value, sizeof(value),
+                                 (app::s_ExePath + "Config.ini").c_str());
+        return value;
+    }
+
+    static std::string ClassOf(const platform::Control& control) {
+        char name[64] = {};
+        GetClassNameA(nuxotest::ControlWindow(control), name, sizeof(name));
+        return name;
+    }
+
+    static LONG StyleOf(const platform::Control& control) {
+        return GetWindowLongA(nuxotest::ControlWindow(control), GWL_STYLE);
+    }
+
+    settings::TOptionsF& Dialog() { return *Main().OptionsF; }
+};
+
+TEST_F(OptionsDialogTest, TheDialogsNativeControlsEditStoreAndCancel) {
+    Write("Config.ini", "[General]\r\nAutoStartup=0\r\nTrayIcon=0\r\n[Options]\r\nExclude=mspaint.exe\r\n");
+    StartProgram();
+    bool ran = false;
+    {
+        const DuringLoop during([&] {
+            ran = true;
+            settings::TOptionsF& d = Dialog();
+            EXPECT_TRUE(IsWindowVisible(Hwnd(d)));
+            EXPECT_EQ(d.Caption(), "Nuxo Cursor Options");
+            // Native controls, in the settings window's manner.
+            EXPECT_EQ(ClassOf(d.CheckBox_ClickRipple), "Button");
+            EXPECT_EQ(StyleOf(d.CheckBox_ClickRipple) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+            EXPECT_EQ(ClassOf(d.ListView_Exclude), WC_LISTVIEWA);
+            EXPECT_EQ(ClassOf(d.Edit_ToggleHotkey), "Edit");
+            EXPECT_EQ(StyleOf(d.Button_OK) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+            EXPECT_TRUE(d.CheckBox_QuietFullScreen.Checked());
+            EXPECT_EQ(d.ListView_Exclude.Count(), 1);
+            EXPECT_EQ(d.Edit_SettingsHotkey.Text(), "Alt+Z");
+
+            // What a user does: a click on a box, a name typed and added, a
+            // hotkey typed over, Apply.
+            d.CheckBox_ClickRipple.Click();
+            EXPECT_TRUE(d.CheckBox_ClickRipple.Checked());
+            d.Edit_Exclude.SetText("C:\\Tools\\Game.exe");
+            d.Button_ExcludeAdd.Click();
+            EXPECT_EQ(d.ListView_Exclude.ItemCaption(1), "Game.exe");
+            EXPECT_EQ(d.Edit_Exclude.Text(), "");
+            d.Edit_SettingsHotkey.SetText("Ctrl+Alt+F9");
+            d.Button_Apply.Click();
+            EXPECT_TRUE(IsWindowVisible(Hwnd(d)));
+
+            // Then a change that Cancel drops.
+            d.CheckBox_QuietFullScreen.Click();
+            RedrawWindow(Hwnd(d), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            const RECT frame = nuxotest::WindowRectOf(d.Handle());
+            nuxotest::SaveScreenshot("options-dialog.png", &frame);
+            d.Button_Cancel.Click();
+        });
+        Main().ShowOptions();
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(Dialog().Visible());
+    EXPECT_EQ(Stored("ClickRipple"), "1");
+    EXPECT_EQ(Stored("Exclude"), "mspaint.exe|Game.exe");
+    EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+F9");
+    EXPECT_EQ(Stored("QuietFullScreen"), "(none)");
+    EXPECT_EQ(Stored("ToggleHotkey"), "(none)");
+    EXPECT_TRUE(app::g_Options.QuietFullScreen);
+
+    // The new hotkey is the program's now, the old one free for others.
+    platform::Form other({platform::FormStyle::Hidden, "Other", {}});
+    EXPECT_FALSE(platform::RegisterHotKey(other.Handle(), 1, MOD_CONTROL | MOD_ALT, VK_F9));
+    EXPECT_TRUE(platform::RegisterHotKey(other.Handle(), 2, MOD_ALT, 'Z'));
+    platform::UnregisterHotKey(other.Handle(), 2);
+}
+
+TEST_F(OptionsDialogTest, AHotkeyHeldByAnotherWindowIsShownBesideItAndCanBeReplaced) {
+    platform::Form holder({platform::FormStyle::Hidden, "Holder", {}});
+    ASSERT_TRUE(platform::RegisterHotKey(holder.Handle(), 1, MOD_ALT, 'Z'));
+    Write("Config.ini", "[General]\r\nAutoStartup=0\r\nTrayIcon=1\r\n");
+    StartProgram();
+    EXPECT_TRUE(Main().ToggleHotkeyRegistered);
+    EXPECT_FALSE(Main().SettingsHotkeyRegistered);
+    bool ran = false;
+    {
+        const DuringLoop during([&] {
+            ran = true;
+            settings::TOptionsF& d = Dialog();
+            EXPECT_EQ(d.Label_ToggleState.Caption(), "");
+            EXPECT_EQ(d.Label_SettingsState.Caption(), settings::kHotkeyHeldElsewhere);
+            EXPECT_TRUE(IsWindowVisible(nuxotest::ControlWindow(d.Label_SettingsState)));
+            d.Edit_SettingsHotkey.SetText("Alt+Shift+Z");
+            d.Button_OK.Click();
+        });
+        Main().ShowOptions();
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(Main().SettingsHotkeyRegistered);
+    EXPECT_FALSE(platform::RegisterHotKey(holder.Handle(), 2, MOD_ALT | MOD_SHIFT, 'Z'));
+    platform::UnregisterHotKey(holder.Handle(), 1);
+}
+
+TEST_F(OptionsDialogTest, TheTrayMenuShowsTheAddedItemsAmongTheFixedOnes) {
+    Write("Category.ini", "[General]\r\nCount=1\r\nName0=Sparkle\r\n[Sparkle]\r\nState=1\r\nCursorType=2\r\n");
+    StartProgram();
+    Main().RestoreFromTray();  // the menu's owner must be able to come to the front
+    std::vector<std::string> shown;
+    std::vector<bool> greyed;
+    bool ran = false;
+    {
+        const DuringLoop during([&] {
+            ran = true;
+            const HWND menuWindow = FindWindowA("#32768", nullptr);
+            ASSERT_NE(menuWindow, nullptr);
+            const auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                char text[128] = {};
+                GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+                shown.push_back(text);
+                greyed.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0);
+            }
+            RECT frame{};
+            GetWindowRect(menuWindow, &frame);
+            nuxotest::SaveScreenshot("tray-menu.png", &frame);
+            EndMenu();
+        });
+        Main().TrayMenu->Popup(Main(), {200, 150});
+    }
+    ASSERT_TRUE(ran);
+    // Separators have no text.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Sparkle", "", "Setting...\t Alt + Z", "Options...",
+                                               "Enable Nuxo Cursor\t Ctrl + Alt", "Disable Nuxo Cursor\t Ctrl + Alt",
+                                               "Clear effects", "", Main().TrayMenu->items[8].caption, "", "About...",
+                                               "", "Exit"}));
+    ASSERT_EQ(greyed.size(), 13u);
+    EXPECT_TRUE(greyed[4]);   // Enable, while the effects are on
+    EXPECT_FALSE(greyed[6]);  // Clear effects
+    // Exclude: greyed exactly when no program is in front.
+    EXPECT_EQ(greyed[8], Main().MenuProgramInFront.empty());
+}
+
+}  // namespace
