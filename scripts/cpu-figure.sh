@@ -24,10 +24,14 @@ if [ "${1:-}" = "--build" ]; then
     rev=$2 dir=$(realpath -m "$3")
     src=$(mktemp -d "$repo/build/cpu-src.XXXXXX")
     git worktree add --detach "$src" "$rev" >/dev/null || exit 2
-    cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DNUXO_PLATFORM=win32 >/dev/null &&
-        cmake --build "$dir" -j2 --target NuxoCursor Trailhook >/dev/null
+    # The win64 preset's own layout, so that a compiler cache finds what
+    # other checkouts of the same sources compiled.
+    (cd "$src" && cmake --preset win64 >/dev/null && cmake --build --preset win64 -j2 --target NuxoCursor Trailhook >/dev/null)
     status=$?
+    if [ $status -eq 0 ]; then
+        mkdir -p "$dir/bin"
+        cp "$src/build/win64/bin/NuxoCursor.exe" "$src/build/win64/bin/Trailhook.dll" "$dir/bin/"
+    fi
     git worktree remove --force "$src"
     [ $status -eq 0 ] && echo "$dir/bin"
     exit $status
