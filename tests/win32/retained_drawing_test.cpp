@@ -52,9 +52,38 @@ effects::EffectParams Params(std::vector<std::int32_t> values) {
     return params;
 }
 
+// A plain opaque window under the effects that repaints whatever a moved
+// window uncovers, as soon as its messages are pumped: the desktop of another
+// process would do so only when it gets round to it.
+class Backdrop {
+public:
+    explicit Backdrop(const RECT& area) {
+        static const ATOM windowClass = [] {
+            WNDCLASSA c{};
+            c.lpfnWndProc = DefWindowProcA;
+            c.hInstance = GetModuleHandleA(nullptr);
+            c.hbrBackground = CreateSolidBrush(RGB(40, 60, 90));
+            c.lpszClassName = "NuxoTestBackdrop";
+            return RegisterClassA(&c);
+        }();
+        hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, MAKEINTATOM(windowClass), "", WS_POPUP,
+                                area.left - 40, area.top - 40, area.right - area.left + 80,
+                                area.bottom - area.top + 80, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+        UpdateWindow(hwnd_);
+    }
+    ~Backdrop() { DestroyWindow(hwnd_); }
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
 class RetainedDrawingTest : public testing::Test {
 protected:
     void SetUp() override {
+        Settle();
         discPath_ = folder_.Path() + "disc.png";
         ringPath_ = folder_.Path() + "ring.png";
         nuxotest::WritePng(discPath_, 24, 24, Disc(24, 0xF0A030));
@@ -118,12 +147,15 @@ protected:
 
     // Lets the desktop repaint what moved windows uncovered.
     static void Settle() {
-        Sleep(60);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        for (int i = 0; i < 3; ++i) {
+            Sleep(20);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        }
     }
 
     static constexpr RECT kArea{120, 80, 620, 480};
+    Backdrop backdrop_{kArea};
     nuxotest::ImageLibrary gdiplus_;
     nuxotest::TempFolder folder_;
     std::string discPath_, ringPath_;
