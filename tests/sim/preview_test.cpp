@@ -497,7 +497,7 @@ TEST_F(PreviewRunTest, RetainedDrawingShowsWhatTheLiteralPathShows) {
             setup.durationMs = 800;
             setup.screen = {240, 180};
             setup.start = {120, 90};
-            setup.moves = preview::BuiltInPath("figure8", setup.screen, setup.start, setup.durationMs);
+            setup.path = [] { return preview::BuiltInPathSource("figure8", {240, 180}, {120, 90}, 800); };
             std::ostringstream text;
             preview::TraceWriter trace(text);
             preview::RunHooks hooks;
