@@ -74,21 +74,19 @@ hz=$(getconf CLK_TCK)
 # CPU ticks (user + system) of a process so far.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
-# Our prefix's wineserver (other prefixes have their own).
+# Our prefix's wineserver (other prefixes have their own): it works in the
+# folder named after the prefix's device and inode.
 server_pid() {
-    local p
-    for p in $(pgrep -x wineserver); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return; }
-    done
-    # The server is started with the prefix in its working folder.
-    for p in $(pgrep -x wineserver); do
-        [ "$(readlink "/proc/$p/cwd")" = "$WINEPREFIX" ] && { echo "$p"; return; }
+    local p dir
+    dir=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+    for p in $(pgrep -x 'wineserver(64)?'); do
+        case $(readlink "/proc/$p/cwd") in */"$dir") echo "$p"; return ;; esac
     done
 }
 
 # The Windows process of our staged program: its command line names the
 # staged folder, which is ours alone.
-program_pid() { pgrep -f "$(basename "$1").*NuxoCursor.exe" | head -1; }
+program_pid() { pgrep -f "$1/NuxoCursor.exe" | head -1; }
 
 circle() {  # seconds
     local end=$((SECONDS + $1)) k=0
@@ -105,7 +103,7 @@ circle() {  # seconds
 measure() {
     local bin=$1 category=$2 pointer=$3
     local stage
-    stage=$(mktemp -d "$work/run.XXXXXX")
+    stage=$(mktemp -d "$work/run.XXXXXX") && stage=$(realpath "$stage")
     cp "$bin/NuxoCursor.exe" "$bin/Trailhook.dll" assets/Category.ini "$stage"/
     cp -r assets/Cursor "$stage"/
     printf '[General]\r\nCurrentSelect=%s\r\nAutoStartup=0\r\n' "$category" >"$stage/Config.ini"
