@@ -9,6 +9,7 @@
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
 #include "platform/FrontProgram.h"
+#include "platform/Foreground.h"
 
 namespace settings {
 
@@ -25,7 +26,9 @@ void TMainF::ShowOptions() {
         platform::BringToFront(OptionsF->Handle());
         return;
     }
-    OptionsF->Execute(ProgramInFront(), "");
+    std::string captureReason;
+    platform::CanHideFromCapture(&captureReason);
+    OptionsF->Execute(ProgramInFront(), captureReason);
 }
 
 void TMainF::Button_OptionsClick() { ShowOptions(); }

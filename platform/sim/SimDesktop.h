@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Foreground.h"
 #include "platform/Form.h"
 #include "platform/Tray.h"
 #include "platform/Timer.h"
@@ -22,6 +23,8 @@ namespace sim {
 using platform::Point;
 using platform::Size;
 using platform::WindowHandle;
+
+enum class MouseButton { Left, Right, Middle };
 
 struct WindowRecord {
     WindowHandle handle = 0;
@@ -38,7 +41,10 @@ struct WindowRecord {
     Size pictureSize{};
     std::vector<std::uint32_t> picture;
     std::uint8_t constantAlpha = 255;
-    std::uint64_t updateCount = 0;
+    std::uint64_t updateCount = 0;   // layered updates of any kind
+    std::uint64_t renderCount = 0;   // updates that rendered the image anew
+    std::uint64_t pixelUploads = 0;  // updates that handed pixels over
+    bool hiddenFromCapture = false;
 };
 
 struct PostedMessage {
@@ -95,6 +101,9 @@ public:
     // Scripted input: the pointer moves to p at time t. Moves must be
     // scripted in time order.
     void ScriptPointerMove(std::uint64_t t, Point p);
+    // Scripted input: a mouse button goes down at p (the pointer is there
+    // already; no move is reported). In time order with the moves.
+    void ScriptButtonPress(std::uint64_t t, Point p, MouseButton button);
     // Scripted input taken one move at a time, when the clock reaches the
     // moves scripted before it: the feed sets the next move's time and
     // point and returns true, or returns false at its end. Its moves must
@@ -167,6 +176,22 @@ public:
     // Modal dialogs: shown and left open until EndModal.
     std::vector<WindowHandle> modalStack;
 
+    // --- the wider desktop. The defaults are what every trace assumes: the
+    // desktop in front, no full-screen state, animations on.
+    platform::ForegroundWindow inFront;
+    bool systemFullScreen = false;
+    bool animationsOn = true;
+    bool captureHidingSupported = true;
+    WindowHandle foregroundWatchTarget = 0;
+    std::uint32_t foregroundWatchMessage = 0;
+    // A window of `program` comes to the front with rectangle `bounds`, as
+    // the system's foreground event reports it (the watch gets its message).
+    void BringProgramToFront(const std::string& program, platform::ScreenRect bounds);
+    // The desktop comes back to the front.
+    void BringDesktopToFront();
+    // The window in front moves or resizes.
+    void MoveWindowInFront(platform::ScreenRect bounds);
+
     // --- records
     int imageLibraryStarts = 0;
     int imageLibraryStops = 0;
@@ -186,9 +211,13 @@ private:
     struct ScriptedMove {
         std::uint64_t t;
         Point p;
+        bool press = false;
+        MouseButton button = MouseButton::Left;
     };
 
     void DeliverMove(Point p);
+    void DeliverInput(const ScriptedMove& input);
+    void ReportForegroundChange();
     void TakeFromFeed();
     bool DispatchOne();
     std::uint64_t NextTimerDue() const;
@@ -208,6 +237,8 @@ private:
     std::set<std::pair<std::uint64_t, std::uintptr_t>> dueTimers_;
     std::uintptr_t nextTimerId_ = 1;
     std::deque<ScriptedMove> script_;
+    static constexpr WindowHandle kForeignFrontBase = 0x7F000000;
+    std::uint32_t frontWindows_ = 0;
     PointerFeed feed_;
 };
 
