@@ -62,7 +62,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       ListView_Exclude({&GroupBox_Exclude, 12, 34, 214, 74, "", 0, kProgramColumnWidth}),
       Button_ExcludeRemove({&GroupBox_Exclude, 234, 34, 158, 25, "Remove"}),
       Button_ExcludeFront({&GroupBox_Exclude, 234, 64, 158, 25, "Add the program in front"}),
-      Label_FrontProgram({&GroupBox_Exclude, 236, 93, 0, 0, ""}),
+      Label_FrontProgram({&GroupBox_Exclude, 236, 93, 156, 13, ""}),
       Edit_Exclude({&GroupBox_Exclude, 12, 115, 214, 21, ""}),
       Button_ExcludeAdd({&GroupBox_Exclude, 234, 113, 158, 25, "Add"}),
       GroupBox_Hotkeys({this, 8, 296, 404, 92, " Hotkeys "}),
