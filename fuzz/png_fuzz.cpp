@@ -6,7 +6,8 @@
 // right, so that mutations get past the CRC check into the chunk parsers,
 // the inflate loop, the filters and the pixel conversion.
 //
-// Build and run (from the repository root):
+// Built by the fuzz preset as png_fuzz; scripts/fuzz.sh runs it with the
+// dictionary below and the seeds of fuzz/corpus/png. By hand:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
 //       -fno-sanitize-recover=undefined -I. \
 //       fuzz/png_fuzz.cpp platform/PngDecoder.cpp -lz -o /tmp/png_fuzz

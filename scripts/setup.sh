@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 fonts-wine xvfb xdotool x11-utils xauth imagemagick
   python3 zip
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the suite on the simulated desktop, the same suite with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the Windows suite under
-# Wine on a virtual display, and the end-to-end checks of the release package
-# (scripts/e2e-test.sh). Fails when any of them fails.
+# Wine on a virtual display, the end-to-end checks of the release package
+# (scripts/e2e-test.sh), and each fuzz target for a short while
+# (scripts/fuzz.sh). Fails when any of them fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -28,6 +29,7 @@ run_suite host-asan build/host-asan/bin/nuxo_tests --gtest_brief=1
 build win64 || exit 1
 run_suite win64 bash scripts/wine-test.sh --gtest_brief=1
 run_suite e2e bash scripts/e2e-test.sh
+run_suite fuzz bash scripts/fuzz.sh "${NUXO_FUZZ_SECONDS:-15}"
 
 # One closing line for the whole run.
 passed=0; failed=0

@@ -22,6 +22,8 @@ void Desktop::Reset(Size screen) {
     timers_.clear();
     nextTimerId_ = 1;
     script_.clear();
+    feed_ = nullptr;
+    stopCheck = nullptr;
     hookMode = HookLibraryMode::Present;
     hook = {};
     postedToForeign.clear();
@@ -73,6 +75,7 @@ void Desktop::DrainQueue() {
 void Desktop::RunUntil(std::uint64_t t) {
     while (!quitRequested) {
         if (DispatchOne()) continue;
+        TakeFromFeed();
         std::uint64_t next = UINT64_MAX;
         if (!script_.empty()) next = script_.front().t;
         for (const auto& [id, slot] : timers_)
@@ -86,6 +89,7 @@ void Desktop::RunUntil(std::uint64_t t) {
             while (!script_.empty() && script_.front().t <= now_) {
                 DeliverMove(script_.front().p);
                 script_.pop_front();
+                TakeFromFeed();
             }
             continue;
         }
@@ -101,6 +105,17 @@ void Desktop::RunUntil(std::uint64_t t) {
 }
 
 void Desktop::ScriptPointerMove(std::uint64_t t, Point p) { script_.push_back({t, p}); }
+
+// One move ahead is all the loop needs to know when the next input is due.
+void Desktop::TakeFromFeed() {
+    if (!script_.empty() || !feed_) return;
+    ScriptedMove move{};
+    if (feed_(move.t, move.p))
+        script_.push_back(move);
+    else
+        feed_ = nullptr;
+    stopCheck = nullptr;
+}
 
 void Desktop::DeliverMove(Point p) {
     pointer_ = p;

@@ -94,6 +94,18 @@ public:
     // Scripted input: the pointer moves to p at time t. Moves must be
     // scripted in time order.
     void ScriptPointerMove(std::uint64_t t, Point p);
+    // Scripted input taken one move at a time, when the clock reaches the
+    // moves scripted before it: the feed sets the next move's time and
+    // point and returns true, or returns false at its end. Its moves must
+    // come in time order. Long runs use it, so that no move is held before
+    // its time nor after it is delivered.
+    using PointerFeed = std::function<bool(std::uint64_t& t, Point& p)>;
+    void SetPointerFeed(PointerFeed feed) { feed_ = std::move(feed); }
+
+    // Called at every file the program reads (profile values, folder
+    // listings, images): a host tool's chance to stop a long start-up. It
+    // may throw; the exception passes through the program's code.
+    std::function<void()> stopCheck;
 
     // --- hook library stand-in
     HookLibraryMode hookMode = HookLibraryMode::Present;
@@ -176,6 +188,7 @@ private:
     };
 
     void DeliverMove(Point p);
+    void TakeFromFeed();
     bool DispatchOne();
 
     std::uint64_t now_ = 0;
@@ -189,6 +202,7 @@ private:
     std::map<std::uintptr_t, TimerSlot> timers_;  // key = creation order
     std::uintptr_t nextTimerId_ = 1;
     std::deque<ScriptedMove> script_;
+    PointerFeed feed_;
 };
 
 }  // namespace sim

@@ -56,6 +56,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string& pattern) {
+    if (sim::Desktop::Get().stopCheck) sim::Desktop::Get().stopCheck();
     std::vector<FolderEntry> entries;
     std::error_code error;
     fs::directory_iterator it(sim::Desktop::HostPath(folder), error);

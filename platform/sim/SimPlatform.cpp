@@ -152,6 +152,7 @@ void FreeProgramLibrary(LibraryHandle library) {
 
 std::string ReadProfileValue(const std::string& path, const std::string& section, const std::string& key,
                               const std::string& defaultValue) {
+    if (sim::Desktop::Get().stopCheck) sim::Desktop::Get().stopCheck();
     return profile::ReadString(sim::Desktop::HostPath(path), section, key, defaultValue);
 }
 
@@ -176,6 +177,7 @@ Bitmap::Bitmap(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 Bitmap::~Bitmap() = default;
 
 std::unique_ptr<Bitmap> Bitmap::FromFile(const std::string& path) {
+    if (sim::Desktop::Get().stopCheck) sim::Desktop::Get().stopCheck();
     auto native = std::make_unique<Native>();
     native->valid = !path.empty() && DecodePngFile(sim::Desktop::HostPath(path), native->image);
     std::unique_ptr<Bitmap> bitmap(new Bitmap(std::move(native)));

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,6 +25,11 @@
 #include "tools/preview/PreviewRun.h"
 #include "tools/preview/Trace.h"
 #include "tools/preview/WorkFiles.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +196,22 @@ TEST_F(PreviewTest, BadInputExitsWithTwoNamesTheProblemAndWritesNothing) {
         return WriteScript(name, text).string();
     };
     fs::create_directories(work_ / "empty");
+    fs::create_directory_symlink(pack(), work_ / "link-to-pack");
+    // Packs whose image tree holds what cannot be copied as a file.
+    const auto packWith = [this](const std::string& name, const std::function<void(const fs::path&)>& add) {
+        const fs::path dir = work_ / name;
+        WriteText(dir / "Category.ini", kCatalogue);
+        fs::create_directories(dir / "Cursor" / "Dot");
+        add(dir / "Cursor" / "Dot");
+        return dir.string();
+    };
+    const std::string fifoPack = packWith("fifo-pack", [](const fs::path& dot) {
+        ASSERT_EQ(::mkfifo((dot / "pipe.png").c_str(), 0600), 0);
+    });
+    const std::string loopPack = packWith("loop-pack", [](const fs::path& dot) {
+        fs::create_symlink(dot / "loop.png", dot / "loop.png");
+    });
+    const std::string longField(1'000'000, '7');
     WriteText(work_ / "nothing" / "Category.ini", "[General]\r\nCount=1\r\nName0=Off\r\n[Off]\r\nState=0\r\n");
     const std::vector<std::string> outputs = {"--trace", Out("t.jsonl"), "--gif", Out("a.gif"), "--png", Out("a.png")};
     struct Case {
@@ -209,6 +233,11 @@ TEST_F(PreviewTest, BadInputExitsWithTwoNamesTheProblemAndWritesNothing) {
         {{"--dir", dir, "--screen", "1024"}, "--screen: '1024'"},
         {{"--dir", dir, "--screen", "0x768"}, "--screen: '0x768'"},
         {{"--dir", dir, "--screen", "9000x768"}, "--screen: '9000x768'"},
+        {{"--dir", dir, "--screen", "8192x8192"}, "--screen: '8192x8192' is out of range: each side from 1 to 4096"},
+        {{"--dir", dir, "--screen", "0x768"}, "'0x768' is out of range: each side from 1 to 4096"},
+        {{"--dir", dir, "--screen", "99999999999999999999x1"}, "is out of range: each side from 1 to 4096"},
+        {{"--dir", dir, "--screen", "-1x768"}, "'-1x768' is not of the form WIDTHxHEIGHT"},
+        {{"--dir", dir, "--start", "99999,99999"}, "'99999,99999' is out of range: each coordinate from 0 to 4095"},
         {{"--dir", dir, "--start", "5;5"}, "--start: '5;5'"},
         {{"--dir", dir, "--start", "1024,0"}, "--start: 1024,0 lies outside the 1024x768 screen"},
         {{"--dir", dir, "--screen", "100x100", "--start", "50,100"}, "--start: 50,100 lies outside"},
@@ -226,10 +255,22 @@ TEST_F(PreviewTest, BadInputExitsWithTwoNamesTheProblemAndWritesNothing) {
         {{"--dir", dir, "--pointer", script("e.txt", "-1,1,2\n")}, "e.txt' line 1: time '-1'"},
         {{"--dir", dir, "--pointer", script("f.txt", "0,1,2.5\n")}, "f.txt' line 1: y '2.5'"},
         {{"--dir", dir, "--pointer", script("g.txt", "0,1024,0\n")}, "g.txt' line 1: point 1024,0 lies outside"},
+        {{"--dir", dir, "--pointer", script("h.txt", "0,1," + longField + "x\n")},
+         "h.txt' line 1: y '" + longField.substr(0, 40) + "...' (1000001 characters) is not a whole number"},
+        {{"--dir", dir, "--pointer", script("i.txt", "0,1,2\n" + longField + "\n")},
+         "i.txt' line 2: expected 't,x,y', found 1 field(s) in '" + longField.substr(0, 40) + "...' (1000000 characters)"},
         {{"--dir", dir, "--gif", Out("same"), "--png", Out("same")}, "--png and --gif name the same file"},
         {{"--dir", dir, "--pointer", good, "--trace", good}, "--trace and --pointer name the same file"},
         {{"--dir", dir, "--gif", (out() / "sub" / "a.gif").string()}, "--gif: folder"},
         {{"--dir", dir, "--trace", out().string()}, "--trace: '" + out().string() + "' is a folder"},
+        {{"--dir", dir, "--trace", dir + "/Category.ini"}, "--trace: '" + dir + "/Category.ini' lies inside the pack"},
+        {{"--dir", dir, "--gif", dir + "/Cursor/new.gif"}, "--gif: '" + dir + "/Cursor/new.gif' lies inside the pack"},
+        {{"--dir", dir, "--png", out().string() + "/../pack/a.png"}, "--png: '" + out().string() + "/../pack/a.png' lies inside"},
+        {{"--dir", dir, "--trace", (work_ / "link-to-pack" / "t.jsonl").string()}, "link-to-pack/t.jsonl' lies inside"},
+        {{"--dir", (work_ / "link-to-pack").string(), "--trace", dir + "/t.jsonl"}, "/t.jsonl' lies inside"},
+        {{"--gallery", dir, "--out", dir + "/gallery"}, "--out: '" + dir + "/gallery' lies inside the pack"},
+        {{"--dir", fifoPack}, "--dir: '" + fifoPack + "/Cursor/Dot/pipe.png' is a FIFO"},
+        {{"--dir", loopPack}, "--dir: '" + loopPack + "/Cursor/Dot/loop.png' cannot be read"},
         {{"--gallery", dir}, "--gallery needs --out"},
         {{"--gallery", dir, "--out", out().string(), "--trace", Out("t")}, "--trace cannot be used with --gallery"},
         {{"--dir", dir, "--out", out().string()}, "--out is only used with --gallery"},
@@ -247,6 +288,7 @@ TEST_F(PreviewTest, BadInputExitsWithTwoNamesTheProblemAndWritesNothing) {
         EXPECT_EQ(r.code, preview::kExitBadInput);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_LT(r.err.size(), 400u) << "short enough to read";
         EXPECT_TRUE(fs::is_empty(out()));
     }
 }
@@ -353,7 +395,7 @@ protected:
         setup.durationMs = 600;
         setup.screen = {320, 240};
         setup.start = {160, 120};
-        setup.moves = preview::BuiltInPath("circle", setup.screen, setup.start, setup.durationMs);
+        setup.path = [] { return preview::BuiltInPathSource("circle", {320, 240}, {160, 120}, 600); };
         setup.hookMissing = hookMissing;
         std::ostringstream text;
         preview::TraceWriter trace(text);
@@ -497,6 +539,178 @@ TEST(PreviewGalleryTest, FileNamesAreSafeAndUnique) {
     EXPECT_EQ(preview::GalleryFileName("Star_2", taken), "Star_2.gif");
     EXPECT_EQ(preview::GalleryFileName("star_2", taken), "star_2-2.gif");
     EXPECT_EQ(preview::GalleryFileName("../x y", taken), "___x_y.gif");
+}
+
+// ---------------------------------------------------------------- stopping and leftovers
+
+namespace hardening {
+
+// A process id that was in use and is not any more.
+pid_t DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Points the temporary folder at `folder` while it lives.
+class ScopedTemporaryFolder {
+public:
+    explicit ScopedTemporaryFolder(const fs::path& folder) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        fs::create_directories(folder);
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTemporaryFolder() {
+        if (old_)
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+bool HasEntryStartingWith(const fs::path& folder, const std::string& prefix) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace hardening
+
+// A start-up that reads a catalogue slot by slot for ever: the run must stop
+// at a signal all the same, and remove its private copy and its pending
+// outputs. A killed run leaves them; the next run removes them.
+TEST_F(PreviewTest, ASignalStopsALongStartUpAndKilledRunsAreCleanedUpNextTime) {
+    WriteText(work_ / "slow" / "Category.ini",
+              "[General]\r\nCount=2000000000\r\nName1999999999=Spark\r\n[Spark]\r\nState=1\r\nDirectory=Dot|\r\n");
+    const fs::path temporary = work_ / "tmp";
+    const hardening::ScopedTemporaryFolder scoped(temporary);
+    const std::vector<std::string> args = {"--dir", (work_ / "slow").string(), "--trace", Out("t.jsonl")};
+    struct Case {
+        int signal;
+        bool leavesFiles;
+    };
+    const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::strsignal(c.signal));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::ostringstream out, err;
+            ::_exit(preview::RunCommandLine(args, out, err, false));
+        }
+        // The pending trace exists from just before the program starts.
+        const std::string part = ".t.jsonl.part-" + std::to_string(child);
+        for (int i = 0; i < 3000 && !fs::exists(out() / part); ++i) ::usleep(10'000);
+        ASSERT_TRUE(fs::exists(out() / part)) << "the run did not start";
+        ::usleep(100'000);  // well into the slot walk
+        ::kill(child, c.signal);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 2000 && ended == 0; ++i) {
+            ended = ::waitpid(child, &status, WNOHANG);
+            if (ended == 0) ::usleep(10'000);
+        }
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the run did not stop";
+        }
+        if (c.leavesFiles) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+            EXPECT_TRUE(fs::exists(out() / part));
+            EXPECT_TRUE(hardening::HasEntryStartingWith(temporary, "nuxo-preview-" + std::to_string(child) + "-"));
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 130);
+            EXPECT_TRUE(fs::is_empty(out()));
+            EXPECT_TRUE(fs::is_empty(temporary));
+        }
+    }
+    // The next run, of the good pack, clears what the killed one left.
+    const CommandResult r = Run({"--dir", pack().string(), "--ms", "50", "--trace", Out("t.jsonl")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Snapshot(out()).size(), 1u) << "the trace alone";
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// Only leftovers that are plainly a dead run's own are removed.
+TEST_F(PreviewTest, OnlyStaleLeftoversOfDeadRunsAreRemoved) {
+    const fs::path temporary = work_ / "tmp";
+    const hardening::ScopedTemporaryFolder scoped(temporary);
+    const std::string dead = std::to_string(hardening::DeadPid());
+    const std::string alive = "1";  // init never ends
+    const std::string self = std::to_string(::getpid());
+    struct Case {
+        fs::path path;
+        enum { kFolder, kFile, kLink } kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {temporary / ("nuxo-preview-" + dead + "-Ab12Cd"), Case::kFolder, true},
+        {out() / (".t.jsonl.part-" + dead), Case::kFile, true},
+        {temporary / ("nuxo-preview-" + alive + "-Ab12Cd"), Case::kFolder, false},
+        {temporary / ("nuxo-preview-" + self + "-Ab12Cd"), Case::kFolder, false},
+        {temporary / ("nuxo-preview-" + dead + "-toolong"), Case::kFolder, false},
+        {temporary / ("nuxo-preview-" + dead + "-Ef34Gh"), Case::kFile, false},
+        {temporary / ("nuxo-preview-" + dead + "-Ij56Kl"), Case::kLink, false},
+        {temporary / "nuxo-preview-Mn78Op", Case::kFolder, false},
+        {out() / (".t.jsonl.part-" + alive), Case::kFile, false},
+        {out() / (".t.jsonl.part-" + dead + "x"), Case::kFile, false},
+        {out() / (".t.jsonl.part-" + dead + "-link"), Case::kLink, false},
+        {out() / (".other.jsonl.part-" + dead), Case::kFile, false},
+    };
+    fs::create_directories(work_ / "keep");
+    for (const Case& c : cases) {
+        if (c.kind == Case::kFolder) WriteText(c.path / "Category.ini", "[General]\r\n");
+        if (c.kind == Case::kFile) WriteText(c.path, "{}");
+        if (c.kind == Case::kLink) fs::create_directory_symlink(work_ / "keep", c.path);
+    }
+    const CommandResult r = Run({"--dir", pack().string(), "--ms", "50", "--trace", Out("t.jsonl")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), !c.removed) << c.path;
+    EXPECT_TRUE(fs::exists(work_ / "keep"));
+}
+
+// ---------------------------------------------------------------- the path as the run goes
+
+TEST(PreviewPointerScriptTest, AStreamedScriptGivesTheSameMovesAndErrorsAsTheWholeText) {
+    const fs::path file = fs::temp_directory_path() / ("nuxo-preview-stream-" + std::to_string(::getpid()));
+    const std::string texts[] = {
+        "",
+        "0,10,20\n15,30,40",
+        "# comment\r\n\r\n0, 1 ,2\r\n5,3,4\r\n",
+        "0,1,2\n\n\n9,9,9\n",
+        "0,1,2\n5,1\n",
+        "20,1,2\n10,1,2\n",
+        std::string("0,1,2\n3,4,\0") + "5\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        WriteText(file, text);
+        std::vector<PointerMove> whole, streamed;
+        std::string wholeError, streamedError;
+        try {
+            whole = preview::ParsePointerScript(text, {100, 100});
+        } catch (const preview::ScriptError& e) {
+            wholeError = e.what();
+        }
+        try {
+            const auto source = preview::StreamPointerScript(file.string(), {100, 100});
+            while (const auto move = source->Next()) streamed.push_back(*move);
+        } catch (const preview::ScriptError& e) {
+            streamedError = e.what();
+        }
+        EXPECT_EQ(streamedError, wholeError);
+        if (wholeError.empty()) {
+            EXPECT_EQ(streamed, whole);
+        }
+    }
+    fs::remove(file);
 }
 
 }  // namespace

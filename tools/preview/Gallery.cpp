@@ -77,6 +77,7 @@ RunResult RenderCategory(const GalleryPlan& plan, const GalleryEntry& entry, con
     hooks.onFrame = [&](std::size_t frame, const std::vector<std::uint8_t>& rgba) {
         gif->AddFrame(rgba, schedule.DelayCentiseconds(frame));
     };
+    hooks.checkStop = ThrowIfInterrupted;
     hooks.onProgress = [&](std::uint64_t now) {
         ThrowIfInterrupted();
         progress.Update(progressLabel, now, setup.durationMs);
@@ -139,6 +140,7 @@ GalleryPlan PlanGallery(const Options& options) {
     std::error_code error;
     if (fs::exists(options.galleryOut, error) && !fs::is_directory(options.galleryOut, error))
         throw UsageError("--out: '" + options.galleryOut + "' is not a folder");
+    CheckOutsidePack("--out", options.galleryOut, options.programDir);
     const fs::path catalogue = fs::path(options.programDir) / kCatalogueFile;
     const std::vector<std::string> names = storage::EnumerateCategories(storage::IniFile(catalogue.string()));
     if (names.empty())
@@ -151,7 +153,8 @@ GalleryPlan PlanGallery(const Options& options) {
     plan.setup.durationMs = options.durationMs;
     plan.setup.screen = options.screen;
     plan.setup.start = options.StartPoint();
-    plan.setup.moves = BuiltInPath(options.pathName, options.screen, plan.setup.start, options.durationMs);
+    plan.setup.path = [name = options.pathName, screen = options.screen, start = plan.setup.start,
+                       ms = options.durationMs] { return BuiltInPathSource(name, screen, start, ms); };
     plan.setup.fps = options.fps;
     std::vector<std::string> taken;
     for (const std::string& name : names)

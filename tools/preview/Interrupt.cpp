@@ -12,13 +12,16 @@ extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 }  // namespace
 
 ScopedInterruptHandler::ScopedInterruptHandler()
-    : previousInterrupt_(std::signal(SIGINT, OnInterrupt)), previousTerminate_(std::signal(SIGTERM, OnInterrupt)) {
+    : previousInterrupt_(std::signal(SIGINT, OnInterrupt)),
+      previousTerminate_(std::signal(SIGTERM, OnInterrupt)),
+      previousHangUp_(std::signal(SIGHUP, OnInterrupt)) {
     g_interrupted = 0;
 }
 
 ScopedInterruptHandler::~ScopedInterruptHandler() {
     std::signal(SIGINT, previousInterrupt_);
     std::signal(SIGTERM, previousTerminate_);
+    std::signal(SIGHUP, previousHangUp_);
 }
 
 void ThrowIfInterrupted() {

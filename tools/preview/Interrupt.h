@@ -1,5 +1,6 @@
-// Ctrl-C and kill during a long render: the signal only raises a flag, and
-// the run checks it between frames and unwinds, so the private copy and the
+// Ctrl-C, kill and a closed terminal during a long start-up or render: the
+// signal only raises a flag, and the run checks it at every file the program
+// reads and between frames and unwinds, so the private copy and the
 // half-written outputs are removed as after any other failure.
 #pragma once
 
@@ -9,8 +10,8 @@ namespace preview {
 // stop one part of the work (one gallery category) let it through.
 struct Interrupted {};
 
-// Catches SIGINT and SIGTERM for its lifetime, then restores the previous
-// handlers.
+// Catches SIGINT, SIGTERM and SIGHUP for its lifetime, then restores the
+// previous handlers.
 class ScopedInterruptHandler {
 public:
     ScopedInterruptHandler();
@@ -21,6 +22,7 @@ public:
 private:
     void (*previousInterrupt_)(int);
     void (*previousTerminate_)(int);
+    void (*previousHangUp_)(int);
 };
 
 // Throws Interrupted once a caught signal has arrived.

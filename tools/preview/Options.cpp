@@ -39,14 +39,25 @@ std::uint64_t WholeOrThrow(const std::string& flag, const std::string& value, st
     return *number;
 }
 
-// Two whole numbers around one separator, e.g. "1024x768" or "10,20".
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Two whole numbers around one separator, e.g. "1024x768" or "10,20", each
+// from `min` to `max`. A value of the right form with a number out of range
+// is refused as out of range, with the range.
 std::pair<std::uint64_t, std::uint64_t> PairOrThrow(const std::string& flag, const std::string& value,
-                                                    std::string_view separators, std::uint64_t max,
-                                                    const std::string& shape) {
+                                                    std::string_view separators, std::uint64_t min,
+                                                    std::uint64_t max, const std::string& shape,
+                                                    const std::string& each) {
     const std::size_t cut = value.find_first_of(separators);
-    const auto first = cut == std::string::npos ? std::nullopt : ParseWhole(value.substr(0, cut), max);
-    const auto second = cut == std::string::npos ? std::nullopt : ParseWhole(value.substr(cut + 1), max);
-    if (!first || !second) throw UsageError(flag + ": " + Quoted(value) + " is not of the form " + shape);
+    if (cut == std::string::npos || !AllDigits(value.substr(0, cut)) || !AllDigits(value.substr(cut + 1)))
+        throw UsageError(flag + ": " + Quoted(value) + " is not of the form " + shape);
+    const auto first = ParseWhole(value.substr(0, cut), max);
+    const auto second = ParseWhole(value.substr(cut + 1), max);
+    if (!first || !second || *first < min || *second < min)
+        throw UsageError(flag + ": " + Quoted(value) + " is out of range: " + each + " from " + std::to_string(min) + " to " +
+                         std::to_string(max));
     return {*first, *second};
 }
 
@@ -79,13 +90,12 @@ void SetPath(Options& o, const std::string& flag, const std::string& v) {
 }
 
 void SetScreen(Options& o, const std::string& flag, const std::string& v) {
-    const auto [w, h] = PairOrThrow(flag, v, "xX", kMaxScreenSide, "WIDTHxHEIGHT, e.g. 1024x768");
-    if (w == 0 || h == 0) throw UsageError(flag + ": " + Quoted(v) + " has a side of 0 pixels");
+    const auto [w, h] = PairOrThrow(flag, v, "xX", 1, kMaxScreenSide, "WIDTHxHEIGHT, e.g. 1024x768", "each side");
     o.screen = {static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
 }
 
 void SetStart(Options& o, const std::string& flag, const std::string& v) {
-    const auto [x, y] = PairOrThrow(flag, v, ",", kMaxScreenSide, "X,Y, e.g. 512,384");
+    const auto [x, y] = PairOrThrow(flag, v, ",", 0, kMaxScreenSide - 1, "X,Y, e.g. 512,384", "each coordinate");
     o.start = platform::Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace preview {
@@ -41,6 +42,15 @@ bool ParseNumber(std::string_view text, Number& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// A piece of a script line as an error message shows it: whole when short,
+// otherwise its start and its length, so that the message stays one line.
+constexpr std::size_t kMaxShownCharacters = 40;
+std::string Shown(std::string_view text) {
+    if (text.size() <= kMaxShownCharacters) return "'" + std::string(text) + "'";
+    return "'" + std::string(text.substr(0, kMaxShownCharacters)) + "...' (" + std::to_string(text.size()) +
+           " characters)";
+}
+
 [[noreturn]] void FailAt(std::size_t lineNumber, const std::string& what) {
     throw ScriptError("line " + std::to_string(lineNumber) + ": " + what);
 }
@@ -48,11 +58,10 @@ bool ParseNumber(std::string_view text, Number& value) {
 PointerMove ParseMoveLine(std::string_view line, std::size_t lineNumber, platform::Size screen) {
     const auto fields = SplitFields(line);
     if (fields.size() != 3)
-        FailAt(lineNumber, "expected 't,x,y', found " + std::to_string(fields.size()) + " field(s) in '" +
-                               std::string(line) + "'");
+        FailAt(lineNumber, "expected 't,x,y', found " + std::to_string(fields.size()) + " field(s) in " + Shown(line));
     PointerMove move;
     const auto notWhole = [](const char* what, std::string_view field) {
-        return std::string(what) + " '" + std::string(field) + "' is not a whole number";
+        return std::string(what) + " " + Shown(field) + " is not a whole number";
     };
     if (!ParseNumber(fields[0], move.t)) FailAt(lineNumber, notWhole("time", fields[0]) + " of ms");
     if (!ParseNumber(fields[1], move.p.x)) FailAt(lineNumber, notWhole("x", fields[1]));
@@ -68,6 +77,29 @@ bool IsSkipped(std::string_view line) {
     const std::string_view trimmed = TrimBlanks(line);
     return trimmed.empty() || trimmed.front() == '#';
 }
+
+// The lines of a script taken one at a time: counts them, skips blank and
+// comment lines, and holds the times in order.
+class ScriptLines {
+public:
+    explicit ScriptLines(platform::Size screen) : screen_(screen) {}
+
+    std::optional<PointerMove> Take(std::string_view line) {
+        ++lineNumber_;
+        if (IsSkipped(line)) return std::nullopt;
+        const PointerMove move = ParseMoveLine(line, lineNumber_, screen_);
+        if (lastTime_ && move.t < *lastTime_)
+            FailAt(lineNumber_, "time " + std::to_string(move.t) + " comes before the previous line's " +
+                                    std::to_string(*lastTime_));
+        lastTime_ = move.t;
+        return move;
+    }
+
+private:
+    platform::Size screen_;
+    std::size_t lineNumber_ = 0;
+    std::optional<std::uint64_t> lastTime_;
+};
 
 // ---------------------------------------------------------------- built-in paths
 
@@ -148,20 +180,30 @@ std::int32_t OnScreen(double centre, double offset, std::int32_t side) {
 
 }  // namespace
 
+std::unique_ptr<MoveSource> MovesFrom(std::vector<PointerMove> moves) {
+    class InMemory : public MoveSource {
+    public:
+        explicit InMemory(std::vector<PointerMove> moves) : moves_(std::move(moves)) {}
+        std::optional<PointerMove> Next() override {
+            if (next_ == moves_.size()) return std::nullopt;
+            return moves_[next_++];
+        }
+
+    private:
+        std::vector<PointerMove> moves_;
+        std::size_t next_ = 0;
+    };
+    return std::make_unique<InMemory>(std::move(moves));
+}
+
 std::vector<PointerMove> ParsePointerScript(std::string_view text, platform::Size screen) {
     std::vector<PointerMove> moves;
-    std::size_t lineNumber = 0;
+    ScriptLines lines(screen);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNumber;
-        if (IsSkipped(line)) continue;
-        const PointerMove move = ParseMoveLine(line, lineNumber, screen);
-        if (!moves.empty() && move.t < moves.back().t)
-            FailAt(lineNumber, "time " + std::to_string(move.t) + " comes before the previous line's " +
-                                   std::to_string(moves.back().t));
-        moves.push_back(move);
+        if (const auto move = lines.Take(line)) moves.push_back(*move);
     }
     return moves;
 }
@@ -175,6 +217,27 @@ std::vector<PointerMove> LoadPointerScript(const std::string& hostPath, platform
     return ParsePointerScript(text.str(), screen);
 }
 
+std::unique_ptr<MoveSource> StreamPointerScript(const std::string& hostPath, platform::Size screen) {
+    class Streamed : public MoveSource {
+    public:
+        Streamed(const std::string& hostPath, platform::Size screen) : in_(hostPath, std::ios::binary), lines_(screen) {
+            if (!in_) throw ScriptError("cannot be read");
+        }
+        std::optional<PointerMove> Next() override {
+            while (std::getline(in_, line_))
+                if (const auto move = lines_.Take(line_)) return move;
+            if (in_.bad()) throw ScriptError("cannot be read");
+            return std::nullopt;
+        }
+
+    private:
+        std::ifstream in_;
+        ScriptLines lines_;
+        std::string line_;  // reused, so a line costs no allocation once the longest is seen
+    };
+    return std::make_unique<Streamed>(hostPath, screen);
+}
+
 bool IsBuiltInPath(std::string_view name) { return FindPath(name) != nullptr; }
 
 std::string BuiltInPathList() {
@@ -183,16 +246,42 @@ std::string BuiltInPathList() {
     return list;
 }
 
-std::vector<PointerMove> BuiltInPath(std::string_view name, platform::Size screen, platform::Point centre,
-                                     std::uint64_t durationMs) {
+std::unique_ptr<MoveSource> BuiltInPathSource(std::string_view name, platform::Size screen, platform::Point centre,
+                                              std::uint64_t durationMs) {
+    class Generated : public MoveSource {
+    public:
+        Generated(const NamedPath& path, platform::Size screen, platform::Point centre, std::uint64_t durationMs)
+            : path_(path), screen_(screen), centre_(centre), durationMs_(durationMs) {}
+        std::optional<PointerMove> Next() override {
+            if (done_ || t_ > durationMs_) return std::nullopt;
+            const Offset offset = path_.offset(static_cast<double>(t_), screen_);
+            const PointerMove move{
+                t_, {OnScreen(centre_.x, offset.x, screen_.width), OnScreen(centre_.y, offset.y, screen_.height)}};
+            // Stops rather than wrapping round at the clock's very end.
+            if (durationMs_ - t_ < kBuiltInStepMs) done_ = true;
+            t_ += kBuiltInStepMs;
+            return move;
+        }
+
+    private:
+        const NamedPath& path_;
+        platform::Size screen_;
+        platform::Point centre_;
+        std::uint64_t durationMs_;
+        std::uint64_t t_ = 0;
+        bool done_ = false;
+    };
     const NamedPath* path = FindPath(name);
     if (!path) throw ScriptError("unknown path '" + std::string(name) + "'");
+    return std::make_unique<Generated>(*path, screen, centre, durationMs);
+}
+
+std::vector<PointerMove> BuiltInPath(std::string_view name, platform::Size screen, platform::Point centre,
+                                     std::uint64_t durationMs) {
+    const std::unique_ptr<MoveSource> source = BuiltInPathSource(name, screen, centre, durationMs);
     std::vector<PointerMove> moves;
     moves.reserve(static_cast<std::size_t>(durationMs / kBuiltInStepMs + 1));
-    for (std::uint64_t t = 0; t <= durationMs; t += kBuiltInStepMs) {
-        const Offset offset = path->offset(static_cast<double>(t), screen);
-        moves.push_back({t, {OnScreen(centre.x, offset.x, screen.width), OnScreen(centre.y, offset.y, screen.height)}});
-    }
+    while (const auto move = source->Next()) moves.push_back(*move);
     return moves;
 }
 

@@ -10,6 +10,7 @@
 #include "effects/TailBaseForm.h"
 #include "platform/Application.h"
 #include "platform/sim/SimDesktop.h"
+#include "tools/preview/Interrupt.h"
 #include "tools/preview/Trace.h"
 
 namespace preview {
@@ -20,13 +21,56 @@ constexpr std::uint64_t kMsPerCentisecond = 10;
 
 sim::Desktop& Desktop() { return sim::Desktop::Get(); }
 
+// The path's moves fed to the desktop as its clock reaches them. An error of
+// the source stops the feed and is kept for the run to raise outside the
+// program's own handlers, which would show it as the program's error.
+class PathFeed {
+public:
+    explicit PathFeed(const MoveSourceFactory& path) {
+        // Opening a script file is reading it: stoppable like any other read.
+        if (path) source_ = path();
+    }
+    // The desktop outlives the run: it must not call into a feed that is gone.
+    ~PathFeed() {
+        Desktop().SetPointerFeed(nullptr);
+        Desktop().stopCheck = nullptr;
+    }
+    PathFeed(const PathFeed&) = delete;
+    PathFeed& operator=(const PathFeed&) = delete;
+
+    sim::Desktop::PointerFeed Feed() {
+        return [this](std::uint64_t& t, platform::Point& p) {
+            if (!source_ || error_) return false;
+            try {
+                const std::optional<PointerMove> move = source_->Next();
+                if (!move) return false;
+                t = move->t;
+                p = move->p;
+                return true;
+            } catch (...) {
+                error_ = std::current_exception();
+                return false;
+            }
+        };
+    }
+
+    void RethrowError() const {
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    std::unique_ptr<MoveSource> source_;
+    std::exception_ptr error_;
+};
+
 // The desktop and the program-wide state as at program load, t = 0.
-void PrepareDesktop(const RunSetup& setup) {
+void PrepareDesktop(const RunSetup& setup, const RunHooks& hooks, PathFeed& feed) {
     Desktop().Reset(setup.screen);
     Desktop().SetProgramFolder(setup.programFolder.string());
     Desktop().hookMode = setup.hookMissing ? sim::HookLibraryMode::Missing : sim::HookLibraryMode::Present;
     Desktop().SetPointer(setup.start);
-    for (const PointerMove& move : setup.moves) Desktop().ScriptPointerMove(move.t, move.p);
+    Desktop().SetPointerFeed(feed.Feed());
+    Desktop().stopCheck = hooks.checkStop;
     effects::ResetRandom();
     effects::TBaseForm::ResetSerialsForTests();
     app::ResetGlobalForTests();
@@ -41,7 +85,12 @@ void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(app::kAp
 class ProgramSession {
 public:
     ProgramSession() {
-        Guard([this] { app::CreateProgramForms(owner_); });
+        try {
+            Guard([this] { app::CreateProgramForms(owner_); });
+        } catch (...) {
+            End();  // the forms made so far, as at any other end
+            throw;
+        }
     }
 
     ~ProgramSession() { End(); }
@@ -62,6 +111,7 @@ public:
         if (ended_) return;
         ended_ = true;
         running_ = false;
+        Desktop().stopCheck = nullptr;  // the end runs to its end
         owner_.DestroyAll(ShowEscapedError);
         app::MainF = nullptr;
         app::MessageF = nullptr;
@@ -74,6 +124,8 @@ private:
     void Guard(Step step) {
         try {
             step();
+        } catch (const Interrupted&) {
+            throw;  // the user stopping the run is no error of the program
         } catch (const std::exception& e) {
             ShowEscapedError(e.what());
             running_ = false;
@@ -112,7 +164,8 @@ int FrameSchedule::DelayCentiseconds(std::size_t frame) const {
 }
 
 RunResult RunProgramOnDesktop(const RunSetup& setup, const RunHooks& hooks) {
-    PrepareDesktop(setup);
+    PathFeed feed(setup.path);
+    PrepareDesktop(setup, hooks, feed);
     const ScopedEventListener listener(hooks.events);
     const FrameSchedule schedule(setup.durationMs, setup.fps);
     RunResult result;
@@ -123,10 +176,12 @@ RunResult RunProgramOnDesktop(const RunSetup& setup, const RunHooks& hooks) {
             // A program that ended early is gone from the screen for the
             // rest of the pictures.
             if (!program.RunUntil(schedule.TimeOf(frame))) program.End();
+            feed.RethrowError();
             if (WantsFrame(hooks, schedule, frame)) hooks.onFrame(frame, Desktop().CompositeScreen());
             Report(hooks);
         }
         program.RunUntil(setup.durationMs);
+        feed.RethrowError();
         result.endedEarly = !program.running();
         result.endTime = Desktop().Now();
         program.End();

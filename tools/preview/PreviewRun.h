@@ -40,7 +40,7 @@ struct RunSetup {
     std::uint64_t durationMs = 0;
     platform::Size screen;
     platform::Point start;
-    std::vector<PointerMove> moves;
+    MoveSourceFactory path;  // where the pointer goes; empty: it stays at `start`
     bool hookMissing = false;
     int fps = 25;
 };
@@ -54,6 +54,10 @@ struct RunHooks {
     std::function<void(std::size_t frame, const std::vector<std::uint8_t>& rgba)> onFrame;
     bool lastFrameOnly = false;  // capture only the schedule's last frame
     std::function<void(std::uint64_t now)> onProgress;
+    // Called at every file the program reads, start-up included, so that a
+    // long start-up can be stopped: throwing ends the run (the forms are
+    // destroyed) and passes on to the caller.
+    std::function<void()> checkStop;
 };
 
 struct RunResult {
@@ -66,7 +70,8 @@ struct RunResult {
     std::uint64_t endTime = 0;
 };
 
-// Runs the program. Exceptions thrown by the hooks end the run (the forms
+// Runs the program. Exceptions thrown by the hooks or by the path's source
+// (a script file that went bad since it was checked) end the run (the forms
 // are still destroyed) and pass on to the caller.
 RunResult RunProgramOnDesktop(const RunSetup& setup, const RunHooks& hooks);
 

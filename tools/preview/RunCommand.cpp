@@ -17,17 +17,61 @@ namespace fs = std::filesystem;
 namespace preview {
 namespace {
 
-std::vector<PointerMove> PlanMoves(const Options& options) {
-    if (options.pointerScript.empty())
-        return BuiltInPath(options.pathName, options.screen, options.StartPoint(), options.durationMs);
-    try {
-        return LoadPointerScript(options.pointerScript, options.screen);
-    } catch (const ScriptError& e) {
-        throw UsageError("--pointer: '" + options.pointerScript + "' " + e.what());
-    }
+std::string ScriptProblem(const std::string& script, const ScriptError& e) {
+    return "--pointer: '" + script + "' " + e.what();
 }
 
-// Every output names its own file, and none is the pointer script.
+// A script read again during the run: a line that has gone bad since the
+// check fails the run, naming the file.
+class RereadScript : public MoveSource {
+public:
+    RereadScript(std::string script, platform::Size screen) : script_(std::move(script)) {
+        try {
+            source_ = StreamPointerScript(script_, screen);
+        } catch (const ScriptError& e) {
+            throw std::runtime_error(ScriptProblem(script_, e));
+        }
+    }
+    std::optional<PointerMove> Next() override {
+        try {
+            return source_->Next();
+        } catch (const ScriptError& e) {
+            throw std::runtime_error(ScriptProblem(script_, e));
+        }
+    }
+
+private:
+    std::string script_;
+    std::unique_ptr<MoveSource> source_;
+};
+
+// The path of the run, each move made or read as the run reaches it. A
+// script file is read through once here, keeping nothing, so that a bad line
+// is refused before anything is written; the run reads it again. A script
+// that cannot be read twice (a pipe) is held in memory instead.
+MoveSourceFactory PlanPath(const Options& options) {
+    if (options.pointerScript.empty())
+        return [name = options.pathName, screen = options.screen, start = options.StartPoint(),
+                ms = options.durationMs] { return BuiltInPathSource(name, screen, start, ms); };
+    const std::string& script = options.pointerScript;
+    try {
+        std::error_code error;
+        if (!fs::is_regular_file(script, error)) {
+            auto moves = std::make_shared<const std::vector<PointerMove>>(LoadPointerScript(script, options.screen));
+            return [moves] { return MovesFrom(*moves); };
+        }
+        const std::unique_ptr<MoveSource> check = StreamPointerScript(script, options.screen);
+        while (check->Next()) ThrowIfInterrupted();
+    } catch (const ScriptError& e) {
+        throw UsageError(ScriptProblem(script, e));
+    }
+    return [script, screen = options.screen]() -> std::unique_ptr<MoveSource> {
+        return std::make_unique<RereadScript>(script, screen);
+    };
+}
+
+// Every output names its own file, none is the pointer script, and none
+// lies inside the pack.
 void CheckOutputsDistinct(const Options& options) {
     std::map<fs::path, std::string> claimed;
     if (!options.pointerScript.empty()) claimed[fs::weakly_canonical(options.pointerScript)] = "--pointer";
@@ -36,6 +80,7 @@ void CheckOutputsDistinct(const Options& options) {
     for (const auto& [flag, path] : outputs) {
         if (path->empty()) continue;
         CheckOutputPath(flag, *path);
+        CheckOutsidePack(flag, *path, options.programDir);
         const auto [it, fresh] = claimed.emplace(fs::weakly_canonical(*path), flag);
         if (!fresh) throw UsageError(std::string(flag) + " and " + it->second + " name the same file '" + *path + "'");
     }
@@ -126,7 +171,7 @@ RunPlan PlanRun(const Options& options) {
     plan.setup.durationMs = options.durationMs;
     plan.setup.screen = options.screen;
     plan.setup.start = options.StartPoint();
-    plan.setup.moves = PlanMoves(options);
+    plan.setup.path = PlanPath(options);
     plan.setup.hookMissing = options.hookMissing;
     plan.setup.fps = options.fps;
     plan.traceFile = options.traceFile;
@@ -148,6 +193,7 @@ void ExecuteRun(const RunPlan& plan, ProgressLine& progress, std::ostream& err) 
     const FrameSchedule schedule(setup.durationMs, setup.fps);
     RunOutputs outputs(plan);
     RunHooks hooks = outputs.Hooks(schedule);
+    hooks.checkStop = ThrowIfInterrupted;
     hooks.onProgress = [&](std::uint64_t now) {
         ThrowIfInterrupted();
         progress.Update("nuxo-preview: rendering", now, setup.durationMs);

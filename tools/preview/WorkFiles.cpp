@@ -1,9 +1,14 @@
 #include "tools/preview/WorkFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "tools/preview/Options.h"
@@ -15,17 +20,110 @@ namespace {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
+std::string PidText() { return std::to_string(::getpid()); }
+
 fs::path MakeTemporaryFolder() {
     const fs::path parent = fs::temp_directory_path();
-    std::string pattern = (parent / "nuxo-preview-XXXXXX").string();
+    std::string pattern = (parent / (kPrivateFolderPrefix + PidText() + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder in " + parent.string());
     return pattern;
 }
 
-void CopyInto(const fs::path& from, const fs::path& to, fs::copy_options options) {
+// The process id that `text` spells, when it is all digits and a plausible id.
+std::optional<pid_t> PidOf(std::string_view text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(text)));
+    return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A leftover of a dead run of ours: not a link, of the expected type, owned
+// by this user, and its run's process gone.
+bool IsStaleLeftover(const fs::path& path, bool folder, pid_t pid) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::getuid()) return false;
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) return false;
+    return pid != ::getpid() && ProcessIsGone(pid);
+}
+
+// The pid of "nuxo-preview-<pid>-XXXXXX", as mkdtemp names it.
+std::optional<pid_t> PidOfPrivateFolder(const std::string& name) {
+    const std::string_view prefix = kPrivateFolderPrefix;
+    if (name.rfind(prefix, 0) != 0) return std::nullopt;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || rest.size() - dash - 1 != 6) return std::nullopt;
+    return PidOf(rest.substr(0, dash));
+}
+
+void RemoveStalePendingOutputs(const fs::path& finalPath) {
+    const fs::path folder = finalPath.parent_path().empty() ? fs::path(".") : finalPath.parent_path();
+    const std::string prefix = "." + finalPath.filename().string() + ".part-";
     std::error_code error;
-    fs::copy(from, to, options, error);
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const auto pid = PidOf(std::string_view(name).substr(prefix.size()));
+        if (!pid || !IsStaleLeftover(it->path(), false, *pid)) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
+// Pack entries become plain files and folders of the private copy; links
+// are followed, as the program on Windows would follow them.
+constexpr int kMaxFolderDepth = 64;
+
+std::string TypeName(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        default: return "not a file or folder";
+    }
+}
+
+void CopyEntry(const fs::path& from, const fs::path& to, int depth) {
+    std::error_code error;
+    const fs::file_status status = fs::status(from, error);
+    if (error || !fs::exists(status))
+        throw UsageError("--dir: " + Quoted(from) + " cannot be read: " +
+                         (error ? error.message() : std::string("a link to nothing")));
+    if (fs::is_regular_file(status)) {
+        fs::copy_file(from, to, error);
+        if (error) throw std::runtime_error("cannot copy " + Quoted(from) + ": " + error.message());
+        return;
+    }
+    if (!fs::is_directory(status)) throw UsageError("--dir: " + Quoted(from) + " is " + TypeName(status.type()));
+    if (depth > kMaxFolderDepth)
+        throw UsageError("--dir: " + Quoted(from) + " lies " + std::to_string(kMaxFolderDepth) +
+                         " folders deep (a link to a folder above it?)");
+    fs::create_directory(to, error);
     if (error) throw std::runtime_error("cannot copy " + Quoted(from) + ": " + error.message());
+    fs::directory_iterator it(from, error);
+    if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
+    for (fs::directory_iterator end; it != end; it.increment(error))
+        CopyEntry(it->path(), to / it->path().filename(), depth + 1);
+    if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
+}
+
+// The path with every link and ".." resolved, as far as it exists.
+fs::path Resolved(const fs::path& path) {
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error ? fs::absolute(path).lexically_normal() : resolved;
+}
+
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty() && std::next(f) == folder.end()) break;  // a trailing separator
+        if (p == path.end() || *p != *f) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,13 +145,32 @@ void CheckOutputPath(const std::string& flag, const fs::path& path) {
     if (::access(folder.c_str(), W_OK) != 0) throw UsageError(flag + ": folder " + Quoted(folder) + " is not writable");
 }
 
-PrivateProgramFolder::PrivateProgramFolder(const fs::path& packDir) : path_(MakeTemporaryFolder()) {
+void CheckOutsidePack(const std::string& flag, const fs::path& path, const fs::path& packDir) {
+    if (IsWithin(Resolved(path), Resolved(packDir)))
+        throw UsageError(flag + ": " + Quoted(path) + " lies inside the pack folder " + Quoted(packDir) +
+                         ", which a run never changes");
+}
+
+void RemoveStalePrivateFolders() {
+    std::error_code error;
+    const fs::path parent = fs::temp_directory_path(error);
+    if (error) return;
+    for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+        const auto pid = PidOfPrivateFolder(it->path().filename().string());
+        if (!pid || !IsStaleLeftover(it->path(), true, *pid)) continue;
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+}
+
+PrivateProgramFolder::PrivateProgramFolder(const fs::path& packDir) {
+    RemoveStalePrivateFolders();
+    path_ = MakeTemporaryFolder();
     try {
-        CopyInto(packDir / kCatalogueFile, path_ / kCatalogueFile, fs::copy_options::none);
-        if (fs::is_regular_file(packDir / kConfigFile))
-            CopyInto(packDir / kConfigFile, path_ / kConfigFile, fs::copy_options::none);
-        if (fs::is_directory(packDir / kImageRoot))
-            CopyInto(packDir / kImageRoot, path_ / kImageRoot, fs::copy_options::recursive);
+        CopyEntry(packDir / kCatalogueFile, path_ / kCatalogueFile, 0);
+        if (fs::is_regular_file(packDir / kConfigFile)) CopyEntry(packDir / kConfigFile, path_ / kConfigFile, 0);
+        std::error_code error;
+        if (fs::is_directory(packDir / kImageRoot, error)) CopyEntry(packDir / kImageRoot, path_ / kImageRoot, 0);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
@@ -68,7 +185,8 @@ PrivateProgramFolder::~PrivateProgramFolder() {
 
 PendingOutput::PendingOutput(fs::path finalPath) : final_(std::move(finalPath)) {
     temporary_ = final_;
-    temporary_.replace_filename("." + final_.filename().string() + ".part-" + std::to_string(::getpid()));
+    RemoveStalePendingOutputs(final_);
+    temporary_.replace_filename("." + final_.filename().string() + ".part-" + PidText());
 }
 
 PendingOutput::~PendingOutput() {

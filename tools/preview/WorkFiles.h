@@ -21,9 +21,25 @@ void CheckProgramDir(const std::string& flag, const std::filesystem::path& dir);
 // folder exists and is writable, and the path is not a folder.
 void CheckOutputPath(const std::string& flag, const std::filesystem::path& path);
 
-// A new folder under the system's temporary folder holding a copy of the
-// pack's Category.ini, Config.ini (when there is one) and Cursor tree.
-// Removed with everything in it when the object goes.
+// Throws UsageError (naming `flag`) when `path` lies inside the pack folder
+// `packDir`, however either is spelled (links, "..", relative paths): a run
+// never changes the pack.
+void CheckOutsidePack(const std::string& flag, const std::filesystem::path& path,
+                      const std::filesystem::path& packDir);
+
+// What a run killed outright (SIGKILL, a crash) leaves behind, and the next
+// run removes: its private folders in the temporary folder and its pending
+// outputs beside their final names. Both carry the process id of their run
+// in their name; only those of this user whose process is gone are removed.
+inline constexpr const char* kPrivateFolderPrefix = "nuxo-preview-";
+void RemoveStalePrivateFolders();
+
+// A new folder under the system's temporary folder, named
+// "nuxo-preview-<pid>-XXXXXX", holding a copy of the pack's Category.ini,
+// Config.ini (when there is one) and Cursor tree. Removed with everything in
+// it when the object goes. An entry of the pack that cannot be copied as a
+// file or a folder (a FIFO, a device, a link loop, a dangling link) is
+// refused with UsageError naming it.
 class PrivateProgramFolder {
 public:
     // Throws std::runtime_error when the folder cannot be made or filled.
@@ -38,9 +54,10 @@ private:
     std::filesystem::path path_;
 };
 
-// An output file written under a hidden temporary name beside its final one.
-// Commit renames it into place; otherwise the temporary file is removed when
-// the object goes, so a failed run leaves nothing behind.
+// An output file written under a hidden temporary name beside its final one,
+// ".<name>.part-<pid>". Commit renames it into place; otherwise the temporary
+// file is removed when the object goes, so a failed run leaves nothing
+// behind. Stale temporary files of the same final name are removed first.
 class PendingOutput {
 public:
     explicit PendingOutput(std::filesystem::path finalPath);
