@@ -7,6 +7,7 @@
 namespace app {
 
 using hook::WM_POINTER_MOVED;  // hook library -> controller: pointer x, y
+using hook::WM_POINTER_PRESSED;  // hook library -> controller: press at x, y
 
 // A second start -> the window titled "Nuxo Cursor": show the settings.
 inline constexpr std::uint32_t WM_SHOW_SETTINGS = 0x8032;
@@ -14,6 +15,10 @@ inline constexpr std::uint32_t WM_SHOW_SETTINGS = 0x8032;
 // An effect window whose animation ended -> controller. wParam carries the
 // window's serial number (never reused), lParam the sender's kind.
 inline constexpr std::uint32_t WM_EFFECT_DONE = 0x8064;
+
+// The platform's foreground watch -> controller: the window in front
+// changed, moved or resized. No parameters.
+inline constexpr std::uint32_t WM_FOREGROUND_CHANGED = 0x8070;
 
 inline constexpr const char* kApplicationTitle = "Nuxo Cursor";
 

@@ -5,9 +5,11 @@
 #include "app/Global.h"
 #include "app/Messages.h"
 #include "effects/EffectEvents.h"
+#include "effects/ParticleMotion.h"
 #include "effects/Random.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/Foreground.h"
 #include "storage/Catalogue.h"
 
 namespace controller {
@@ -32,6 +34,7 @@ std::uintptr_t g_imageLibraryToken = 0;
 
 TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF", {}}) {
     Timer.OnTimer = [this] { TimerTimer(); };
+    DesktopTimer.OnTimer = [this] { CheckDesktop(); };
 }
 
 TMessageF::~TMessageF() = default;
@@ -40,6 +43,8 @@ void TMessageF::WndProc(platform::Message& m) {
     switch (m.msg) {
         case app::WM_POINTER_MOVED: WMPointerMoved(m); return;
         case app::WM_EFFECT_DONE: WMEffectDone(m); return;
+        case app::WM_POINTER_PRESSED: WMPointerPressed(m); return;
+        case app::WM_FOREGROUND_CHANGED: CheckDesktop(); return;
         default: DefaultHandler(m);
     }
 }
@@ -50,10 +55,12 @@ void TMessageF::FormCreate() {
     BindHook();
     g_imageLibraryToken = platform::StartImageLibrary();
     LiveWindows_.clear();
+    platform::WatchForeground(Handle(), app::WM_FOREGROUND_CHANGED);
     SetCursorEnabled(true);
 }
 
 void TMessageF::FormDestroy() {
+    platform::StopWatchingForeground();
     UnbindHook();
     FreeHookLibrary();
     SetCursorEnabled(false);
@@ -71,6 +78,8 @@ void TMessageF::SetCursorEnabled(bool enabled) {
     } else {
         UnbindHook();
         ClearLiveWindows();
+        Quiet_ = QuietReason::None;
+        UpdateDesktopTimer();
     }
 }
 
@@ -129,7 +138,7 @@ void TMessageF::WMPointerMoved(platform::Message& m) {
     app::g_pt_MousePos = {static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
                           static_cast<std::int32_t>(static_cast<std::uint32_t>(m.lParam))};
     if (effects::EffectEvents* events = effects::Events()) events->PointerAccepted(app::g_pt_MousePos);
-    if (SpawnOnMove_) SpawnStep();
+    if (SpawnOnMove_ && Quiet_ == QuietReason::None) SpawnStep();
 }
 
 void TMessageF::WMEffectDone(platform::Message& m) {
@@ -137,9 +146,79 @@ void TMessageF::WMEffectDone(platform::Message& m) {
     const auto serial = static_cast<std::uint64_t>(m.wParam);
     auto it = std::find_if(LiveWindows_.begin(), LiveWindows_.end(),
                            [serial](const auto& w) { return w && w->Serial() == serial; });
-    if (it == LiveWindows_.end()) return;
+    if (it == LiveWindows_.end()) {
+        // A ripple's end: it never was in the list.
+        auto ripple = std::find_if(Ripples_.begin(), Ripples_.end(),
+                                   [serial](const auto& w) { return w && w->Serial() == serial; });
+        if (ripple != Ripples_.end()) Ripples_.erase(ripple);
+        return;
+    }
     std::unique_ptr<effects::TBaseForm> done = RemoveLiveWindow(it->get());
     done.reset();
+}
+
+void TMessageF::WMPointerPressed(platform::Message& m) {
+    if (!HookActive_ || !app::g_b_CursorEnabled || !app::g_Options.ClickRipple || Quiet_ != QuietReason::None)
+        return;
+    SpawnRipple({static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
+                 static_cast<std::int32_t>(static_cast<std::uint32_t>(m.lParam))});
+}
+
+// ---------------------------------------------------------------- the wider desktop
+
+void TMessageF::CheckDesktop() {
+    if (!app::g_b_CursorEnabled) return;
+    const QuietReason reason = QuietReasonFor(app::g_Options, QueryDesktopState(app::g_Options));
+    if (reason == Quiet_) return;
+    const bool wasQuiet = Quiet_ != QuietReason::None;
+    Quiet_ = reason;
+    if (reason == QuietReason::None)
+        ApplyCategory();
+    else if (!wasQuiet)
+        ClearLiveWindows();
+}
+
+void TMessageF::UpdateDesktopTimer() {
+    DesktopTimer.SetEnabled(app::g_b_CursorEnabled && NeedsDesktopWatch(app::g_Options));
+}
+
+void TMessageF::OptionsChanged() {
+    for (const auto* list : {&LiveWindows_, &Ripples_})
+        for (const auto& window : *list)
+            if (window) platform::SetHiddenFromCapture(window->Handle(), app::g_Options.HideFromCapture);
+    UpdateDesktopTimer();
+    CheckDesktop();
+}
+
+void TMessageF::HideFromCaptureIfAsked(effects::TBaseForm& window) const {
+    if (app::g_Options.HideFromCapture) platform::SetHiddenFromCapture(window.Handle(), true);
+}
+
+void TMessageF::SpawnRipple(platform::Point at) {
+    const std::vector<std::string>* images = app::g_sl_SelectCursor;
+    if (!images || images->empty()) return;
+    const std::string& path = images->front();
+    constexpr auto kZoom = static_cast<std::int32_t>(effects::ParticleKind::Zoom);
+    constexpr std::int32_t kOpaque = 255;
+    // No random colour: a ripple draws nothing from the generator, so the
+    // category's own sequence is the same with ripples or without.
+    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), platform::Bitmap::FromFile(path), kOpaque, kZoom,
+                                                       false);
+    if (effects::EffectEvents* events = effects::Events()) {
+        std::string shownPath = path;
+        if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
+        events->Created({ripple->Serial(), ripple->ClassName(), kZoom, shownPath, kOpaque, ripple->Tint()});
+    }
+    ripple->StartPt = at;
+    effects::EffectParams params;
+    params.Value[0] = kRippleFrom;
+    params.Value[1] = kRippleTo;
+    params.Value[2] = kRippleFrames;
+    params.ValueCount = 3;
+    ripple->SetParams(params, true);
+    HideFromCaptureIfAsked(*ripple);
+    ripple->ShowAt(at);
+    Ripples_.push_back(std::move(ripple));
 }
 
 // ---------------------------------------------------------------- live windows
@@ -165,6 +244,8 @@ void TMessageF::ClearLiveWindows() {
     // goes first.
     for (auto& window : LiveWindows_) window.reset();
     LiveWindows_.clear();
+    for (auto& ripple : Ripples_) ripple.reset();
+    Ripples_.clear();
 }
 
 bool TMessageF::HasRoomForWindow() const {
@@ -175,7 +256,10 @@ bool TMessageF::HasRoomForWindow() const {
 
 void TMessageF::ApplyCategory() {
     ClearLiveWindows();
-    if (!app::g_b_CursorEnabled || !app::ini_Category) return;
+    UpdateDesktopTimer();
+    if (!app::g_b_CursorEnabled) return;
+    Quiet_ = QuietReasonFor(app::g_Options, QueryDesktopState(app::g_Options));
+    if (Quiet_ != QuietReason::None || !app::ini_Category) return;
     const storage::CategoryBehaviour category =
         storage::ReadCategoryBehaviour(*app::ini_Category, app::g_s_MovingMethodName);
     if (!category.state) return;
@@ -197,9 +281,6 @@ void TMessageF::ApplyCategory() {
 }
 
 void TMessageF::ClearEffects() { ApplyCategory(); }
-
-// The effect options take hold here as they are built.
-void TMessageF::OptionsChanged() {}
 
 void TMessageF::SetUpChain(std::int32_t kind) {
     SpawnOnMove_ = false;
@@ -289,6 +370,7 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
 }
 
 void TMessageF::ShowAndRegister(std::unique_ptr<effects::TBaseForm> window) {
+    HideFromCaptureIfAsked(*window);
     window->ShowAt(app::g_pt_MousePos);
     AddLiveWindow(std::move(window));
 }

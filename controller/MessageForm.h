@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/Quiet.h"
 #include "effects/EffectParams.h"
 #include "effects/TailBaseForm.h"
 #include "hook/HookContract.h"
@@ -35,6 +36,8 @@ public:
     void ClearEffects();
     // app::g_Options changed: take the effect options at once.
     void OptionsChanged();
+    // Why the effects are quiet now (None while they show, or are off).
+    QuietReason Quiet() const { return Quiet_; }
     bool BindHook();
     void UnbindHook();
     bool LoadHookLibrary();
@@ -59,6 +62,8 @@ public:
     std::int32_t SpawnChance() const { return SpawnChance_; }
     std::int32_t SpawnAlpha() const { return SpawnAlpha_; }
     const platform::Timer& GetTimer() const { return Timer; }
+    const platform::Timer& GetDesktopTimer() const { return DesktopTimer; }
+    const std::vector<std::unique_ptr<effects::TBaseForm>>& Ripples() const { return Ripples_; }
 
 protected:
     void WndProc(platform::Message& m) override;
@@ -66,6 +71,15 @@ protected:
 private:
     void WMPointerMoved(platform::Message& m);
     void WMEffectDone(platform::Message& m);
+    void WMPointerPressed(platform::Message& m);
+    // Looks at the desktop again: falls quiet, or applies the category
+    // again when the reason for quiet went away.
+    void CheckDesktop();
+    // The twice-a-second check runs while effects are on and an option asks
+    // for it.
+    void UpdateDesktopTimer();
+    void SpawnRipple(platform::Point at);
+    void HideFromCaptureIfAsked(effects::TBaseForm& window) const;
     void TimerTimer() {}
     void SpawnStep();
 
@@ -92,6 +106,20 @@ private:
     std::int32_t SpawnAlpha_ = 0;
     bool SpawnOnMove_ = false;
     effects::EffectParams SpawnParams;
+
+    platform::Timer DesktopTimer{kDesktopCheckMs, false};
+    QuietReason Quiet_ = QuietReason::None;
+    // Click ripples: owned apart from LiveWindows_, so that the category's
+    // cap never refuses one and one never takes a standing window's place.
+    std::vector<std::unique_ptr<effects::TBaseForm>> Ripples_;
+
+public:
+    static constexpr std::uint32_t kDesktopCheckMs = 500;
+    // The ripple: the zoom particle from kRippleFrom % to kRippleTo % over
+    // kRippleFrames frames of 50 ms, fading out.
+    static constexpr std::int32_t kRippleFrom = 20;
+    static constexpr std::int32_t kRippleTo = 160;
+    static constexpr std::int32_t kRippleFrames = 8;
 };
 
 }  // namespace controller

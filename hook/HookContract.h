@@ -9,6 +9,10 @@ namespace hook {
 // wParam: pointer x, lParam: pointer y, screen pixels, signed 32-bit.
 inline constexpr std::uint32_t WM_POINTER_MOVED = 0x8028;
 
+// A left or right mouse button went down: wParam x, lParam y as above.
+// Posted to the same window as the moves, while the feed is started.
+inline constexpr std::uint32_t WM_POINTER_PRESSED = 0x8029;
+
 // Any other value makes SetMouseEnabled refuse.
 inline constexpr std::uint32_t HOOK_CLIENT_ID = 0x4E58434Fu;  // "NXCO"
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "app/Global.h"
+#include "platform/Foreground.h"
+#include "platform/FrontProgram.h"
 #include "platform/Tray.h"
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
-#include "platform/Foreground.h"
-#include "platform/FrontProgram.h"
 
 namespace settings {
 

@@ -35,6 +35,13 @@ void Desktop::Reset(Size screen) {
     hotkeysHeldElsewhere.clear();
     openedAddresses.clear();
     foreground = 0;
+    inFront = {};
+    frontWindows_ = 0;
+    systemFullScreen = false;
+    animationsOn = true;
+    captureHidingSupported = true;
+    foregroundWatchTarget = 0;
+    foregroundWatchMessage = 0;
     modalStack.clear();
     runKey = {};
     imageLibraryStarts = imageLibraryStops = 0;
@@ -87,7 +94,7 @@ void Desktop::RunUntil(std::uint64_t t) {
         now_ = std::max(now_, next);
         if (!script_.empty() && script_.front().t <= now_) {
             while (!script_.empty() && script_.front().t <= now_) {
-                DeliverMove(script_.front().p);
+                DeliverInput(script_.front());
                 script_.pop_front();
                 TakeFromFeed();
             }
@@ -105,6 +112,48 @@ void Desktop::RunUntil(std::uint64_t t) {
 }
 
 void Desktop::ScriptPointerMove(std::uint64_t t, Point p) { script_.push_back({t, p}); }
+
+void Desktop::ScriptButtonPress(std::uint64_t t, Point p, MouseButton button) {
+    script_.push_back({t, p, true, button});
+}
+
+void Desktop::DeliverInput(const ScriptedMove& input) {
+    if (!input.press) {
+        DeliverMove(input.p);
+        return;
+    }
+    // The hook reports left and right presses only.
+    if (hook.feedStarted && input.button != MouseButton::Middle)
+        Post(hook.lastWindow, hook::WM_POINTER_PRESSED, static_cast<std::uint32_t>(input.p.x),
+             static_cast<std::intptr_t>(input.p.y));
+}
+
+// ---------------------------------------------------------------- the wider desktop
+
+void Desktop::BringProgramToFront(const std::string& program, platform::ScreenRect bounds) {
+    inFront = {};
+    // Another program's window: a handle of its own range, so the program's
+    // windows keep the handles they would have had.
+    inFront.window = kForeignFrontBase + 4 * ++frontWindows_;
+    inFront.shell = false;
+    inFront.program = program;
+    inFront.bounds = bounds;
+    ReportForegroundChange();
+}
+
+void Desktop::BringDesktopToFront() {
+    inFront = {};
+    ReportForegroundChange();
+}
+
+void Desktop::MoveWindowInFront(platform::ScreenRect bounds) {
+    inFront.bounds = bounds;
+    ReportForegroundChange();
+}
+
+void Desktop::ReportForegroundChange() {
+    if (foregroundWatchTarget != 0) Post(foregroundWatchTarget, foregroundWatchMessage, 0, 0);
+}
 
 // One move ahead is all the loop needs to know when the next input is due.
 void Desktop::TakeFromFeed() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Foreground.h"
 #include "platform/Form.h"
 #include "platform/Tray.h"
 #include "platform/Timer.h"
@@ -21,6 +22,8 @@ namespace sim {
 using platform::Point;
 using platform::Size;
 using platform::WindowHandle;
+
+enum class MouseButton { Left, Right, Middle };
 
 struct WindowRecord {
     WindowHandle handle = 0;
@@ -38,6 +41,7 @@ struct WindowRecord {
     std::vector<std::uint32_t> picture;
     std::uint8_t constantAlpha = 255;
     std::uint64_t updateCount = 0;
+    bool hiddenFromCapture = false;
 };
 
 struct PostedMessage {
@@ -94,6 +98,9 @@ public:
     // Scripted input: the pointer moves to p at time t. Moves must be
     // scripted in time order.
     void ScriptPointerMove(std::uint64_t t, Point p);
+    // Scripted input: a mouse button goes down at p (the pointer is there
+    // already; no move is reported). In time order with the moves.
+    void ScriptButtonPress(std::uint64_t t, Point p, MouseButton button);
     // Scripted input taken one move at a time, when the clock reaches the
     // moves scripted before it: the feed sets the next move's time and
     // point and returns true, or returns false at its end. Its moves must
@@ -166,6 +173,22 @@ public:
     // Modal dialogs: shown and left open until EndModal.
     std::vector<WindowHandle> modalStack;
 
+    // --- the wider desktop. The defaults are what every trace assumes: the
+    // desktop in front, no full-screen state, animations on.
+    platform::ForegroundWindow inFront;
+    bool systemFullScreen = false;
+    bool animationsOn = true;
+    bool captureHidingSupported = true;
+    WindowHandle foregroundWatchTarget = 0;
+    std::uint32_t foregroundWatchMessage = 0;
+    // A window of `program` comes to the front with rectangle `bounds`, as
+    // the system's foreground event reports it (the watch gets its message).
+    void BringProgramToFront(const std::string& program, platform::ScreenRect bounds);
+    // The desktop comes back to the front.
+    void BringDesktopToFront();
+    // The window in front moves or resizes.
+    void MoveWindowInFront(platform::ScreenRect bounds);
+
     // --- records
     int imageLibraryStarts = 0;
     int imageLibraryStops = 0;
@@ -185,9 +208,13 @@ private:
     struct ScriptedMove {
         std::uint64_t t;
         Point p;
+        bool press = false;
+        MouseButton button = MouseButton::Left;
     };
 
     void DeliverMove(Point p);
+    void DeliverInput(const ScriptedMove& input);
+    void ReportForegroundChange();
     void TakeFromFeed();
     bool DispatchOne();
 
@@ -202,6 +229,8 @@ private:
     std::map<std::uintptr_t, TimerSlot> timers_;  // key = creation order
     std::uintptr_t nextTimerId_ = 1;
     std::deque<ScriptedMove> script_;
+    static constexpr WindowHandle kForeignFrontBase = 0x7F000000;
+    std::uint32_t frontWindows_ = 0;
     PointerFeed feed_;
 };
 

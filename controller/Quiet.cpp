@@ -1,0 +1,35 @@
+#include "controller/Quiet.h"
+
+namespace controller {
+
+bool CoversMonitor(const platform::ScreenRect& window, const platform::ScreenRect& monitor) {
+    if (monitor.right <= monitor.left || monitor.bottom <= monitor.top) return false;
+    return window.left <= monitor.left && window.top <= monitor.top && window.right >= monitor.right &&
+           window.bottom >= monitor.bottom;
+}
+
+QuietReason QuietReasonFor(const storage::EffectOptions& options, const DesktopState& desktop) {
+    const platform::ForegroundWindow& front = desktop.inFront;
+    if (options.QuietFullScreen) {
+        if (!front.shell && CoversMonitor(front.bounds, front.monitor)) return QuietReason::FullScreen;
+        if (desktop.systemFullScreen) return QuietReason::SystemFullScreen;
+    }
+    if (!front.shell && !front.ownProcess && storage::ProgramIsExcluded(options, front.program))
+        return QuietReason::Excluded;
+    if (options.FollowSystemAnimations && !desktop.animationsOn) return QuietReason::NoAnimations;
+    return QuietReason::None;
+}
+
+bool NeedsDesktopWatch(const storage::EffectOptions& options) {
+    return options.QuietFullScreen || !options.Exclude.empty() || options.FollowSystemAnimations;
+}
+
+DesktopState QueryDesktopState(const storage::EffectOptions& options) {
+    DesktopState state;
+    if (options.QuietFullScreen || !options.Exclude.empty()) state.inFront = platform::QueryForegroundWindow();
+    if (options.QuietFullScreen) state.systemFullScreen = platform::SystemInFullScreenState();
+    if (options.FollowSystemAnimations) state.animationsOn = platform::ClientAreaAnimationsOn();
+    return state;
+}
+
+}  // namespace controller

@@ -1,0 +1,57 @@
+// What the system says about the rest of the desktop, as far as the effects
+// care: the window in front (its program, its rectangle, its monitor), the
+// system's full-screen or presentation state, the client-area animation
+// setting, and keeping a window out of screen captures. The controller reads
+// these to fall quiet; nothing here decides anything.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/Types.h"
+
+namespace platform {
+
+// A rectangle in screen pixels, right and bottom exclusive.
+struct ScreenRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+struct ForegroundWindow {
+    WindowHandle window = 0;
+    // The desktop, the shell (desktop icons, taskbar) or no window at all:
+    // never full screen, never an excluded program.
+    bool shell = true;
+    // One of this program's own windows (the settings window, a dialog).
+    bool ownProcess = false;
+    std::string program;  // file name of the owning program, "" when unknown
+    ScreenRect bounds;    // the window's rectangle
+    ScreenRect monitor;   // the monitor that holds most of it
+};
+
+ForegroundWindow QueryForegroundWindow();
+
+// The system reports a full-screen program or presentation mode (a state
+// the shell keeps for notifications), whatever the window in front.
+bool SystemInFullScreenState();
+
+// The system's "show animations" (client-area animation) setting.
+bool ClientAreaAnimationsOn();
+
+// Whether windows can be kept out of screen captures here; when not,
+// `reason` says why in a few words.
+bool CanHideFromCapture(std::string* reason);
+// Keeps a window out of (or lets it back into) screen captures. Does
+// nothing where the system cannot.
+void SetHiddenFromCapture(WindowHandle window, bool hidden);
+
+// Posts `message` (wParam and lParam 0) to `target` whenever the window in
+// front changes, or moves or resizes. One watch per process; a second call
+// moves it to the new target. Runs on the calling (UI) thread.
+void WatchForeground(WindowHandle target, std::uint32_t message);
+void StopWatchingForeground();
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// The window in front, the full-screen state, the animation setting and the
+// capture flag on the simulated desktop: read from, and recorded in,
+// sim::Desktop.
+#include "platform/Foreground.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace platform {
+namespace {
+
+sim::Desktop& D() { return sim::Desktop::Get(); }
+
+// The monitor that holds a rectangle: the one screen of the sim.
+ScreenRect MonitorOf(const ScreenRect&) { return {0, 0, D().screen().width, D().screen().height}; }
+
+}  // namespace
+
+ForegroundWindow QueryForegroundWindow() {
+    ForegroundWindow front = D().inFront;
+    front.monitor = MonitorOf(front.bounds);
+    return front;
+}
+
+bool SystemInFullScreenState() { return D().systemFullScreen; }
+
+bool ClientAreaAnimationsOn() { return D().animationsOn; }
+
+bool CanHideFromCapture(std::string* reason) {
+    if (D().captureHidingSupported) return true;
+    if (reason) *reason = "Needs Windows 10 version 2004 or later";
+    return false;
+}
+
+void SetHiddenFromCapture(WindowHandle window, bool hidden) {
+    if (!D().captureHidingSupported) return;
+    if (sim::WindowRecord* w = D().Find(window)) w->hiddenFromCapture = hidden;
+}
+
+void WatchForeground(WindowHandle target, std::uint32_t message) {
+    D().foregroundWatchTarget = target;
+    D().foregroundWatchMessage = message;
+}
+
+void StopWatchingForeground() {
+    D().foregroundWatchTarget = 0;
+    D().foregroundWatchMessage = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+// Quiet behind another program on the real system: our helper FrontWindow.exe
+// (beside the test program) puts a window in front; with a window over the
+// whole screen, or a small one of an excluded program, no effect window is
+// left on the screen, and the category comes back when the helper closes.
+// Screenshots of each moment go to NUXO_SCREENSHOT_DIR when it is set.
+#include "platform/Foreground.h"
+#include "tests/win32/ProgramFixture.h"
+
+namespace {
+
+using controller::QuietReason;
+using nuxotest::Hwnd;
+using platform::Point;
+
+constexpr Point kStart{300, 300};
+constexpr std::uint32_t kImageSize = 24;
+constexpr DWORD kQuietBoundMs = 8000;  // the check runs twice a second; Wine may be slow
+
+// What the system says is in front, for failure messages.
+std::string InFront() {
+    const platform::ForegroundWindow f = platform::QueryForegroundWindow();
+    std::string text = f.shell ? "the shell" : "'" + f.program + "'";
+    const auto rect = [](const platform::ScreenRect& r) {
+        return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom) + ")";
+    };
+    return text + " at " + rect(f.bounds) + " on " + rect(f.monitor) +
+           (platform::SystemInFullScreenState() ? ", system full screen" : "");
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// The helper, running; closed (and waited for) when it goes.
+class FrontWindow {
+public:
+    explicit FrontWindow(const std::string& kind) {
+        const std::string exe = nuxotest::ProgramFolder() + "FrontWindow.exe";
+        std::string command = "\"" + exe + "\" " + kind + " 30";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &process_)) {
+            CloseHandle(process_.hThread);
+            process_.hThread = nullptr;
+        } else {
+            process_ = {};
+        }
+    }
+    ~FrontWindow() {
+        Close();
+        if (process_.hProcess) CloseHandle(process_.hProcess);
+    }
+    FrontWindow(const FrontWindow&) = delete;
+    FrontWindow& operator=(const FrontWindow&) = delete;
+
+    bool Started() const { return process_.hProcess != nullptr; }
+    HWND Window() const { return FindWindowA("NuxoFrontWindow", nullptr); }
+    bool InFront() const { return Window() != nullptr && GetForegroundWindow() == Window(); }
+    // Closes the window as a user would and waits for the process to end.
+    void Close() {
+        if (!process_.hProcess) return;
+        if (const HWND w = Window()) PostMessageA(w, WM_CLOSE, 0, 0);
+        nuxotest::PumpUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+};
+
+class QuietTest : public nuxotest::ProgramTest {
+protected:
+    void StartWithRing(const std::string& options) {
+        Write("Config.ini", "[General]\r\nAutoStartup=0\r\nTrayIcon=0\r\n" + options);
+        Write("Category.ini", Lines({"[General]", "Count=1", "Name0=Ring", "[Ring]", "State=1", "Directory=Img|",
+                                     "CursorType=3", "CursorSubType=5"}));
+        for (const auto& [name, rgb] : {std::pair{"a", 0xE02020u}, {"b", 0x20C020u}})
+            WriteImage(std::string("Cursor\\Img\\") + name + ".png", kImageSize, rgb);
+        MoveAndSettle(kStart);
+        StartProgram();
+        app::g_b_RandomColor = false;
+        app::g_b_RandomImage = false;
+        app::g_s_MovingMethodName = "Ring";
+        app::g_i_ParaArray = {4, 100, 40, 0};
+        app::ReloadCursor();
+    }
+
+    std::size_t ShownEffectWindows() {
+        std::size_t shown = 0;
+        for (const auto& w : Controller().LiveWindows()) shown += nuxotest::IsShownEffectWindow(w->Handle()) ? 1 : 0;
+        return shown;
+    }
+
+    // Goes quiet with `reason` while the helper is in front, and back to the
+    // ring once it closed.
+    void QuietWhileInFront(const std::string& kind, QuietReason reason) {
+        ASSERT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }))
+            << ShownEffectWindows() << " of " << Controller().LiveWindows().size()
+            << " effect windows shown at start; quiet reason "
+            << static_cast<int>(Controller().Quiet()) << "; in front: " << InFront();
+        nuxotest::SaveScreenshot("quiet-" + kind + "-before.png");
+        {
+            FrontWindow front(kind);
+            ASSERT_TRUE(front.Started()) << "FrontWindow.exe did not start";
+            ASSERT_TRUE(nuxotest::PumpUntil([&] { return front.InFront(); }, 10000)) << "its window never came to the front";
+            EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().Quiet() == reason; }, kQuietBoundMs))
+                << "quiet reason " << static_cast<int>(Controller().Quiet()) << "; in front: " << InFront();
+            EXPECT_EQ(Controller().LiveWindows().size(), 0u);
+            EXPECT_EQ(ShownEffectWindows(), 0u);
+            nuxotest::PumpUntil([] { return false; }, 300);  // let the screen settle for the picture
+            nuxotest::SaveScreenshot("quiet-" + kind + ".png");
+            front.Close();
+        }
+        EXPECT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }, kQuietBoundMs))
+            << ShownEffectWindows() << " effect windows after the helper closed; quiet reason "
+            << static_cast<int>(Controller().Quiet()) << "; in front: " << InFront();
+        nuxotest::PumpUntil([] { return false; }, 300);
+        nuxotest::SaveScreenshot("quiet-" + kind + "-after.png");
+    }
+};
+
+TEST_F(QuietTest, AWindowCoveringTheScreenQuietsTheEffectsUntilItCloses) {
+    StartWithRing("");
+    QuietWhileInFront("full", QuietReason::FullScreen);
+}
+
+TEST_F(QuietTest, ASmallWindowOfAnExcludedProgramQuietsTheEffectsUntilItCloses) {
+    StartWithRing("[Options]\r\nExclude=notepad.exe|frontwindow.EXE\r\n");
+    QuietWhileInFront("small", QuietReason::Excluded);
+}
+
+TEST_F(QuietTest, ASmallWindowOfAnotherProgramLeavesTheEffectsAlone) {
+    StartWithRing("");
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }));
+    FrontWindow front("small");
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return front.InFront(); }, 10000));
+    nuxotest::PumpUntil([] { return false; }, 1200);  // two checks
+    EXPECT_EQ(Controller().Quiet(), QuietReason::None);
+    EXPECT_EQ(ShownEffectWindows(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// FrontWindow.exe: a test helper that puts a window of its own in front, so
+// that the end-to-end tests can see how the effects behave behind another
+// program. Not shipped.
+//
+//   FrontWindow.exe full  [seconds]   a borderless window over the whole
+//                                     primary monitor (a game, a slideshow)
+//   FrontWindow.exe small [seconds]   a small captioned window at (600, 80)
+//
+// The window is filled with one flat colour, takes the foreground and closes
+// after `seconds` (default 60) or when it is closed. Exit code 0, or 2 for a
+// bad argument.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr UINT_PTR kCloseTimer = 1;
+constexpr COLORREF kFullColour = RGB(0x30, 0x30, 0x30);
+constexpr COLORREF kSmallColour = RGB(0xE0, 0xE0, 0xE0);
+COLORREF g_colour = kFullColour;
+
+LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(window, &client);
+            HBRUSH brush = CreateSolidBrush(g_colour);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            DeleteObject(brush);
+            return 1;
+        }
+        case WM_TIMER:
+            if (wParam == kCloseTimer) DestroyWindow(window);
+            return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcA(window, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) return 2;
+    const bool full = std::strcmp(argv[1], "full") == 0;
+    if (!full && std::strcmp(argv[1], "small") != 0) return 2;
+    const int seconds = argc == 3 ? std::atoi(argv[2]) : 60;
+    if (seconds <= 0) return 2;
+    g_colour = full ? kFullColour : kSmallColour;
+
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.lpszClassName = "NuxoFrontWindow";
+    if (!RegisterClassA(&wc)) return 1;
+
+    HWND window = nullptr;
+    if (full) {
+        const int w = GetSystemMetrics(SM_CXSCREEN);
+        const int h = GetSystemMetrics(SM_CYSCREEN);
+        window = CreateWindowExA(0, wc.lpszClassName, "Front Window (full screen)", WS_POPUP, 0, 0, w, h, nullptr,
+                                 nullptr, instance, nullptr);
+    } else {
+        window = CreateWindowExA(0, wc.lpszClassName, "Front Window", WS_OVERLAPPEDWINDOW, 600, 80, 320, 200,
+                                 nullptr, nullptr, instance, nullptr);
+    }
+    if (!window) return 1;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    SetTimer(window, kCloseTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
+
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
