@@ -202,7 +202,7 @@ void TMessageF::SpawnRipple(platform::Point at) {
     constexpr std::int32_t kOpaque = 255;
     // No random colour: a ripple draws nothing from the generator, so the
     // category's own sequence is the same with ripples or without.
-    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), platform::Bitmap::FromFile(path), kOpaque, kZoom,
+    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(path), kOpaque, kZoom,
                                                        false);
     if (effects::EffectEvents* events = effects::Events()) {
         std::string shownPath = path;
@@ -246,6 +246,9 @@ void TMessageF::ClearLiveWindows() {
     LiveWindows_.clear();
     for (auto& ripple : Ripples_) ripple.reset();
     Ripples_.clear();
+    // Whatever comes next (a new apply, the effects off, the end) reads its
+    // images afresh.
+    Images_.Clear();
 }
 
 bool TMessageF::HasRoomForWindow() const {
@@ -353,7 +356,7 @@ std::string TMessageF::PickImagePath(std::int32_t index, bool random) {
 std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
                                                                   std::int32_t kind, effects::TChainForm* leader) {
     const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
-    auto image = platform::Bitmap::FromFile(path);
+    std::shared_ptr<platform::Bitmap> image = Images_.Get(path);
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
         window = std::make_unique<effects::TChainForm>(Handle(), std::move(image), SpawnAlpha_, kind,

@@ -13,6 +13,7 @@
 
 #include "controller/Quiet.h"
 #include "effects/EffectParams.h"
+#include "effects/ImageCache.h"
 #include "effects/TailBaseForm.h"
 #include "hook/HookContract.h"
 #include "platform/Form.h"
@@ -64,6 +65,8 @@ public:
     const platform::Timer& GetTimer() const { return Timer; }
     const platform::Timer& GetDesktopTimer() const { return DesktopTimer; }
     const std::vector<std::unique_ptr<effects::TBaseForm>>& Ripples() const { return Ripples_; }
+    // The decoded images of the applied category.
+    const effects::ImageCache& Images() const { return Images_; }
 
 protected:
     void WndProc(platform::Message& m) override;
@@ -106,6 +109,7 @@ private:
     std::int32_t SpawnAlpha_ = 0;
     bool SpawnOnMove_ = false;
     effects::EffectParams SpawnParams;
+    effects::ImageCache Images_;
 
     platform::Timer DesktopTimer{kDesktopCheckMs, false};
     QuietReason Quiet_ = QuietReason::None;

@@ -44,7 +44,7 @@ Point EaseLink(Point last, const TChainForm& leader, const std::array<std::int32
 
 }  // namespace
 
-TChainForm::TChainForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+TChainForm::TChainForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
                        std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader)
     : TBaseForm(controllerWnd, std::move(image), alpha, kind, randomColor), Leader(leader) {
     Timer.SetEnabled(leader == nullptr);

@@ -418,7 +418,7 @@ bool MakesFrameImage(const TItemFrom& p) { return p.GetKind() == static_cast<std
 
 }  // namespace
 
-TItemFrom::TItemFrom(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image, std::int32_t alpha,
+TItemFrom::TItemFrom(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
                      std::int32_t kind, bool randomColor)
     : TBaseForm(controllerWnd, std::move(image), alpha, kind, randomColor) {
     Phase = {};

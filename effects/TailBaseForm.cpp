@@ -10,6 +10,7 @@ namespace effects {
 namespace {
 
 std::uint64_t g_lastSerial = 0;
+TBaseForm::DrawingPath g_drawingPath = TBaseForm::DrawingPath::Retained;
 
 constexpr std::uint32_t kOverlayStyle =
     platform::exstyle::kLayered | platform::exstyle::kTransparent | platform::exstyle::kTopmost;
@@ -20,7 +21,10 @@ std::uint8_t Low8(std::int32_t alpha) { return static_cast<std::uint8_t>(static_
 
 void TBaseForm::ResetSerialsForTests() { g_lastSerial = 0; }
 
-TBaseForm::TBaseForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+void TBaseForm::SetDrawingPath(DrawingPath path) { g_drawingPath = path; }
+TBaseForm::DrawingPath TBaseForm::GetDrawingPath() { return g_drawingPath; }
+
+TBaseForm::TBaseForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
                      std::int32_t alpha, std::int32_t kind, bool randomColor)
     : platform::Form({platform::FormStyle::Overlay, "BaseForm", {}}),
       Image(std::move(image)),
@@ -32,6 +36,8 @@ TBaseForm::TBaseForm(platform::WindowHandle controllerWnd, std::unique_ptr<platf
         const int green = r() % 255;
         const int red = r() % 255;
         tint_ = std::array<int, 3>{red, green, blue};
+        // The pixels may be shared with other windows: tint a copy.
+        if (Image) Image = Image->Copy();
         if (Image) TintBitmap(*Image, red, green, blue);
     }
     blendAlpha_ = Low8(alpha);
@@ -83,7 +89,19 @@ void TBaseForm::NextFrame() {
 void TBaseForm::Draw(platform::LayeredCanvas::Show show) {
     platform::Bitmap* shown = FrameImage ? FrameImage.get() : Image.get();
     if (canvas_ && shown) {
-        const platform::Size size = canvas_->Draw(*this, Pos, *shown, blendAlpha_, show);
+        platform::Size size;
+        if (g_drawingPath == DrawingPath::Literal) {
+            size = canvas_->Draw(*this, Pos, *shown, blendAlpha_, show);
+            surfaceHoldsImage_ = false;
+        } else if (surfaceHoldsImage_ && !FrameImage && show == platform::LayeredCanvas::Show::No) {
+            // The image on the screen is this one already.
+            canvas_->Update(*this, Pos, blendAlpha_);
+            size = surfaceSize_;
+        } else {
+            size = canvas_->Render(*this, Pos, *shown, blendAlpha_, show);
+            surfaceHoldsImage_ = !FrameImage && size.width > 0 && size.height > 0;
+            surfaceSize_ = size;
+        }
         if (EffectEvents* events = Events()) events->Drawn(serial_, Pos, size, blendAlpha_);
     }
     AfterFrame();

@@ -28,7 +28,7 @@ using platform::Point;
 
 class TBaseForm : public platform::Form {
 public:
-    TBaseForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+    TBaseForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
               std::int32_t alpha, std::int32_t kind, bool randomColor);
     ~TBaseForm() override;
 
@@ -56,6 +56,15 @@ public:
     // Resets the serial counter; for tests and the preview only.
     static void ResetSerialsForTests();
 
+    // How every effect window puts its frames on the screen. Retained (the
+    // product's way): a frame whose image did not change only moves the
+    // window and sets its constant alpha. Literal: every drawn frame renders
+    // and uploads its image anew. The literal way stays for the screenshot
+    // comparison and the benchmarks; nothing the user sets chooses it.
+    enum class DrawingPath { Retained, Literal };
+    static void SetDrawingPath(DrawingPath path);
+    static DrawingPath GetDrawingPath();
+
 protected:
     virtual void Advance() {}
     virtual void AfterFrame() {}
@@ -65,7 +74,9 @@ protected:
     void Finish(std::int32_t kind);
 
     platform::Timer Timer{50, true};
-    std::unique_ptr<platform::Bitmap> Image;
+    // Shared with the other windows of the same image (read-only) unless the
+    // window tinted it: then it is the window's own copy.
+    std::shared_ptr<platform::Bitmap> Image;
     std::unique_ptr<platform::Bitmap> FrameImage;
     platform::WindowHandle ControllerWnd = 0;
     std::int32_t Kind = 0;
@@ -80,6 +91,9 @@ private:
 
     std::unique_ptr<platform::LayeredCanvas> canvas_;  // from ShowAt on
     std::uint8_t blendAlpha_ = 0;                      // low 8 bits of the alpha last drawn
+    // The canvas's kept surface shows Image (not a frame image), at this size.
+    bool surfaceHoldsImage_ = false;
+    platform::Size surfaceSize_{};
     std::uint64_t serial_ = 0;
     std::optional<std::array<int, 3>> tint_;
 };
@@ -90,7 +104,7 @@ private:
 // Links do not own each other.
 class TChainForm : public TBaseForm {
 public:
-    TChainForm(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+    TChainForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
                std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader);
 
     const char* ClassName() const override { return "TChainForm"; }
@@ -106,7 +120,7 @@ protected:
 // A particle with one of eleven motion kinds (see ParticleKind).
 class TItemFrom : public TBaseForm {
 public:
-    TItemFrom(platform::WindowHandle controllerWnd, std::unique_ptr<platform::Bitmap> image,
+    TItemFrom(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
               std::int32_t alpha, std::int32_t kind, bool randomColor);
 
     const char* ClassName() const override { return "TItemFrom"; }

@@ -49,6 +49,11 @@ public:
     // A scaled copy at the given size; null only when no object could be made.
     std::unique_ptr<Bitmap> Thumbnail(std::uint32_t width, std::uint32_t height);
 
+    // A copy with pixels of its own, in the same pixel format, that no longer
+    // refers to the file it came from; a failed image copies as a failed
+    // image. Null only when no object could be made.
+    std::unique_ptr<Bitmap> Copy();
+
     int LastStatus() const { return lastStatus_; }
 
     struct Native;

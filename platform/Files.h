@@ -3,6 +3,7 @@
 // into pixels. Paths are program paths: 8-bit strings with '\' separators, as
 // on Windows. Nothing here reports an error; a failure reads as "not there".
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ struct FolderEntry {
 // listed too, "." and ".." among them when the pattern matches them; a folder
 // that cannot be read gives nothing.
 std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string& pattern);
+
+// What identifies one version of a file: its size and last write time (in the
+// system's own units). A file that is not there, or a folder, reads as
+// `exists` false with size and time 0.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t writeTime = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp ReadFileStamp(const std::string& path);
 
 // Reads and decodes the PNG file at `path` with our own decoder
 // (DecodePngFile); false, with `out` empty, when it cannot.

@@ -40,7 +40,9 @@ struct WindowRecord {
     Size pictureSize{};
     std::vector<std::uint32_t> picture;
     std::uint8_t constantAlpha = 255;
-    std::uint64_t updateCount = 0;
+    std::uint64_t updateCount = 0;   // layered updates of any kind
+    std::uint64_t renderCount = 0;   // updates that rendered the image anew
+    std::uint64_t pixelUploads = 0;  // updates that handed pixels over
     bool hiddenFromCapture = false;
 };
 

@@ -55,6 +55,19 @@ bool FileExists(const std::string& path) {
     return !path.empty() && fs::exists(status) && !fs::is_directory(status);
 }
 
+FileStamp ReadFileStamp(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    const fs::path host = sim::Desktop::HostPath(path);
+    if (!fs::is_regular_file(host, error)) return {};
+    const std::uintmax_t size = fs::file_size(host, error);
+    if (error) return {};
+    const auto written = fs::last_write_time(host, error);
+    if (error) return {};
+    return {true, static_cast<std::uint64_t>(size),
+            static_cast<std::uint64_t>(written.time_since_epoch().count())};
+}
+
 std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string& pattern) {
     if (sim::Desktop::Get().stopCheck) sim::Desktop::Get().stopCheck();
     std::vector<FolderEntry> entries;

@@ -232,13 +232,27 @@ std::unique_ptr<Bitmap> Bitmap::Thumbnail(std::uint32_t width, std::uint32_t hei
     return bitmap;
 }
 
+std::unique_ptr<Bitmap> Bitmap::Copy() {
+    auto native = std::make_unique<Native>();
+    native->image = native_->image;
+    native->valid = native_->valid;
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(std::move(native)));
+    if (!bitmap->native_->valid) bitmap->lastStatus_ = imagestatus::kInvalidParameter;
+    return bitmap;
+}
+
 std::uintptr_t StartImageLibrary() { return ++D().imageLibraryStarts; }
 
 void StopImageLibrary(std::uintptr_t) { ++D().imageLibraryStops; }
 
 // ---------------------------------------------------------------- layered windows
 
-struct LayeredCanvas::Native {};
+// The sim keeps what a window shows in its record; the canvas remembers the
+// size uploaded last and the constant alpha, as the Windows one does.
+struct LayeredCanvas::Native {
+    Size uploaded{};
+    std::uint8_t alpha = 0;
+};
 
 LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
 LayeredCanvas::~LayeredCanvas() = default;
@@ -250,13 +264,12 @@ std::uint32_t Premultiply(std::uint32_t argb) {
     for (int shift : {16, 8, 0}) out |= (((argb >> shift) & 0xFF) * a + 127) / 255 << shift;
     return out;
 }
-}  // namespace
 
-Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
+Size Upload(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, LayeredCanvas::Show show) {
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
     window.SetExtendedStyle(window.ExtendedStyle() | exstyle::kLayered | exstyle::kToolWindow |
                             exstyle::kTransparent);
-    if (show == Show::BeforeUpdate) window.ShowWithoutActivating();
+    if (show == LayeredCanvas::Show::BeforeUpdate) window.ShowWithoutActivating();
     sim::WindowRecord* w = D().Find(window.Handle());
     if (!w) return size;
     w->hasPicture = true;
@@ -270,7 +283,34 @@ Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t co
                        w->picture.begin(), Premultiply);
     }
     ++w->updateCount;
+    ++w->renderCount;
+    ++w->pixelUploads;
     return size;
+}
+}  // namespace
+
+Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
+    native_->uploaded = {};
+    return Upload(window, pos, image, constantAlpha, show);
+}
+
+Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
+    const Size size = Upload(window, pos, image, constantAlpha, show);
+    native_->uploaded = size.width > 0 && size.height > 0 ? size : Size{};
+    native_->alpha = constantAlpha;
+    return size;
+}
+
+void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) {
+    if (native_->uploaded.width <= 0) return;
+    sim::WindowRecord* w = D().Find(window.Handle());
+    if (!w) return;
+    w->picturePos = pos;
+    // A new constant alpha hands the kept surface over again.
+    if (constantAlpha != native_->alpha) ++w->pixelUploads;
+    w->constantAlpha = constantAlpha;
+    native_->alpha = constantAlpha;
+    ++w->updateCount;
 }
 
 }  // namespace platform

@@ -78,6 +78,23 @@ std::unique_ptr<Bitmap> Bitmap::Thumbnail(std::uint32_t width, std::uint32_t hei
     return copy;
 }
 
+std::unique_ptr<Bitmap> Bitmap::Copy() {
+    Gdiplus::GpBitmap* copied = nullptr;
+    int status = Gdiplus::InvalidParameter;
+    if (native_->bitmap) {
+        Gdiplus::PixelFormat format = PixelFormat32bppARGB;
+        gdip::GdipGetImagePixelFormat(native_->bitmap, &format);
+        const std::uint32_t width = Width();
+        const std::uint32_t height = Height();
+        status = gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height), format,
+                                            native_->bitmap, &copied);
+        if (status != Gdiplus::Ok) copied = nullptr;
+    }
+    std::unique_ptr<Bitmap> copy(new Bitmap(std::make_unique<Native>(copied)));
+    copy->Track(status);
+    return copy;
+}
+
 std::uintptr_t StartImageLibrary() {
     // GDI+ 1.0 with its own background thread and its external codecs.
     Gdiplus::GdiplusStartupInput input;

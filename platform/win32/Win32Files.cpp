@@ -55,6 +55,16 @@ std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string&
     return entries;
 }
 
+FileStamp ReadFileStamp(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    const auto wide = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    return {true, wide(data.nFileSizeHigh, data.nFileSizeLow),
+            wide(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
+}
+
 bool ReadPngImage(const std::string& path, ArgbImage& out) { return DecodePngFile(path, out); }
 
 }  // namespace platform

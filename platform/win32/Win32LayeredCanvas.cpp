@@ -1,7 +1,10 @@
 // Layered-window drawing on Win32 and GDI+: the screen and memory device
-// contexts an effect window keeps for its life, and the per-drawing bitmap,
-// GDI+ surface and UpdateLayeredWindow call that put one image on the screen
-// with its per-pixel alpha and a constant alpha.
+// contexts an effect window keeps for its life, the literal path's per-drawing
+// bitmap, and the retained path's kept surface. Each drawing renders with a
+// GDI+ surface on the memory context and hands the result to
+// UpdateLayeredWindow with its per-pixel alpha and a constant alpha.
+#include <cstring>
+
 #include "platform/LayeredCanvas.h"
 #include "platform/win32/Win32Gdiplus.h"
 
@@ -27,12 +30,12 @@ private:
     Gdiplus::GpGraphics* graphics_ = nullptr;
 };
 
-// The bitmap one drawing renders into: 32 bits a pixel, top-down, all zero
-// (fully transparent) at the start. A DIB section rather than a bitmap
-// compatible with the screen: UpdateLayeredWindow's per-pixel alpha needs
-// 32-bit pixels with an alpha byte, which a compatible bitmap only has while
-// the screen itself runs at 32 bits (not on a 16-bit or remote desktop).
-HBITMAP CreateDrawingBitmap(Size size) {
+// A bitmap to render into: 32 bits a pixel, top-down, all zero (fully
+// transparent) at the start. A DIB section rather than a bitmap compatible
+// with the screen: UpdateLayeredWindow's per-pixel alpha needs 32-bit pixels
+// with an alpha byte, which a compatible bitmap only has while the screen
+// itself runs at 32 bits (not on a 16-bit or remote desktop).
+HBITMAP CreateDrawingBitmap(Size size, void** pixels = nullptr) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = size.width;
@@ -40,8 +43,31 @@ HBITMAP CreateDrawingBitmap(Size size) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (pixels) *pixels = bits;
+    return bitmap;
+}
+
+void RenderImage(HDC memory, Bitmap& image, Size size) {
+    // The surface goes before the layered update so that everything it drew
+    // has reached the bitmap.
+    const Graphics graphics(memory);
+    gdip::GdipDrawImageRectI(graphics.get(), image.native()->bitmap, 0, 0, size.width, size.height);
+}
+
+void MarkDrawn(Form& window, LayeredCanvas::Show show) {
+    window.SetExtendedStyle(window.ExtendedStyle() | kDrawnExStyle);
+    if (show == LayeredCanvas::Show::BeforeUpdate) window.ShowWithoutActivating();
+}
+
+BOOL Upload(Form& window, HDC target, Point pos, Size size, HDC source, std::uint8_t constantAlpha) {
+    POINT destination{pos.x, pos.y};
+    SIZE extent{size.width, size.height};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+    return UpdateLayeredWindow(reinterpret_cast<HWND>(window.Handle()), target, &destination, &extent, source,
+                               &origin, 0, &blend, ULW_ALPHA);
 }
 
 }  // namespace
@@ -50,6 +76,48 @@ struct LayeredCanvas::Native {
     win32::ScreenDc screen;
     win32::MemoryDc memory{screen.get()};
     win32::ScreenDc target;
+
+    // The retained surface, selected into `memory` from the first Render on.
+    // Declared in this order so that it is selected out before it goes.
+    std::unique_ptr<win32::GdiObject<HBITMAP>> surface;
+    std::unique_ptr<win32::SelectedObject> selected;
+    Size capacity{};
+    void* pixels = nullptr;
+    // What the window shows: the size uploaded, and the constant alpha.
+    Size uploaded{};
+    std::uint8_t alpha = 0;
+
+    ~Native() {
+        selected.reset();
+        surface.reset();
+    }
+
+    // A surface of at least `size`, cleared over `size`.
+    bool PrepareSurface(Size size) {
+        if (!surface || size.width > capacity.width || size.height > capacity.height) {
+            selected.reset();
+            surface.reset();
+            const Size grown{std::max(size.width, capacity.width), std::max(size.height, capacity.height)};
+            void* bits = nullptr;
+            HBITMAP bitmap = CreateDrawingBitmap(grown, &bits);
+            if (!bitmap) {
+                capacity = {};
+                pixels = nullptr;
+                return false;
+            }
+            surface = std::make_unique<win32::GdiObject<HBITMAP>>(bitmap);
+            selected = std::make_unique<win32::SelectedObject>(memory.get(), bitmap);
+            capacity = grown;
+            pixels = bits;
+            return true;  // a new section is all zero
+        }
+        GdiFlush();
+        auto* row = static_cast<std::uint8_t*>(pixels);
+        const std::size_t stride = static_cast<std::size_t>(capacity.width) * 4;
+        for (std::int32_t y = 0; y < size.height; ++y, row += stride)
+            std::memset(row, 0, static_cast<std::size_t>(size.width) * 4);
+        return true;
+    }
 };
 
 LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
@@ -58,26 +126,45 @@ LayeredCanvas::~LayeredCanvas() = default;
 Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
     const HDC memory = native_->memory.get();
+    // The kept surface, if any, steps aside for this drawing's own bitmap.
+    native_->selected.reset();
+    native_->surface.reset();
+    native_->capacity = {};
 
     const win32::GdiObject<HBITMAP> drawing(CreateDrawingBitmap(size));
     const win32::SelectedObject selected(memory, drawing.get());
-    {
-        // The surface goes before the layered update so that everything it
-        // drew has reached the bitmap.
-        const Graphics graphics(memory);
-        gdip::GdipDrawImageRectI(graphics.get(), image.native()->bitmap, 0, 0, size.width, size.height);
-    }
-
-    window.SetExtendedStyle(window.ExtendedStyle() | kDrawnExStyle);
-    if (show == Show::BeforeUpdate) window.ShowWithoutActivating();
-
-    POINT destination{pos.x, pos.y};
-    SIZE extent{size.width, size.height};
-    POINT origin{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
-    UpdateLayeredWindow(reinterpret_cast<HWND>(window.Handle()), native_->target.get(), &destination, &extent,
-                        memory, &origin, 0, &blend, ULW_ALPHA);
+    RenderImage(memory, image, size);
+    MarkDrawn(window, show);
+    Upload(window, native_->target.get(), pos, size, memory, constantAlpha);
+    native_->uploaded = {};
     return size;
+}
+
+Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
+    const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
+    if (size.width <= 0 || size.height <= 0 || !native_->PrepareSurface(size))
+        return Draw(window, pos, image, constantAlpha, show);
+    const HDC memory = native_->memory.get();
+    RenderImage(memory, image, size);
+    MarkDrawn(window, show);
+    Upload(window, native_->target.get(), pos, size, memory, constantAlpha);
+    native_->uploaded = size;
+    native_->alpha = constantAlpha;
+    return size;
+}
+
+void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) {
+    if (native_->uploaded.width <= 0) return;
+    if (constantAlpha == native_->alpha) {
+        // Position only: no source, no pixels.
+        POINT destination{pos.x, pos.y};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+        UpdateLayeredWindow(reinterpret_cast<HWND>(window.Handle()), nullptr, &destination, nullptr, nullptr,
+                            nullptr, 0, &blend, ULW_ALPHA);
+        return;
+    }
+    Upload(window, native_->target.get(), pos, native_->uploaded, native_->memory.get(), constantAlpha);
+    native_->alpha = constantAlpha;
 }
 
 }  // namespace platform

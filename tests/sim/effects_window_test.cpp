@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effects/Pubfunction.h"
+#include "effects/Random.h"
 #include "platform/Application.h"
 #include "tests/sim/EffectsFixture.h"
 
@@ -132,6 +133,83 @@ TEST_F(EffectWindowTest, AnImageThatFailedToLoadGivesAnEmptyWindowThatStillRuns)
     w->NextFrame();
     EXPECT_EQ(Record(*w).picturePos, (Point{30, 40}));
     EXPECT_EQ(w->afterFrames, 2);
+}
+
+// ---------------------------------------------------------------- retained drawing
+
+// Which frames render the image anew and which only move the window or set
+// its constant alpha, on both drawing paths. What the screen shows is the
+// same either way.
+class DrawingPathTest : public EffectWindowTest {
+protected:
+    void TearDown() override {
+        effects::TBaseForm::SetDrawingPath(effects::TBaseForm::DrawingPath::Retained);
+        EffectWindowTest::TearDown();
+    }
+};
+
+TEST_F(DrawingPathTest, AnUnchangedImageIsRenderedOnceAndOnlyANewAlphaHandsPixelsOver) {
+    using Path = effects::TBaseForm::DrawingPath;
+    struct Frame {
+        std::optional<Point> pos;
+        std::optional<std::int32_t> alpha;
+    };
+    const std::vector<Frame> frames{{Point{11, 20}, {}}, {Point{12, 21}, {}}, {{}, 100}, {Point{13, 21}, 90}, {}};
+    struct Case {
+        Path path;
+        std::uint64_t renders, uploads;
+    };
+    // Retained: the show renders; two moves upload nothing; two new alphas
+    // hand the kept surface over again. Literal: every drawn frame renders.
+    for (const Case c : {Case{Path::Retained, 1, 3}, Case{Path::Literal, 5, 5}}) {
+        SCOPED_TRACE(c.path == Path::Retained ? "retained" : "literal");
+        effects::TBaseForm::SetDrawingPath(c.path);
+        auto w = NewProbe();
+        w->ShowAt({10, 20});
+        for (const Frame& f : frames) {
+            w->nextPos = f.pos;
+            w->nextAlpha = f.alpha;
+            w->NextFrame();
+        }
+        const sim::WindowRecord& record = Record(*w);
+        EXPECT_EQ(record.updateCount, 5u);
+        EXPECT_EQ(record.renderCount, c.renders);
+        EXPECT_EQ(record.pixelUploads, c.uploads);
+        EXPECT_EQ(record.picturePos, (Point{13, 21}));
+        EXPECT_EQ(record.constantAlpha, 90);
+        EXPECT_EQ(record.pictureSize, (Size{32, 32}));
+    }
+}
+
+TEST_F(DrawingPathTest, EveryZoomFrameIsRenderedAndTheScreenMatchesTheLiteralPath) {
+    using Path = effects::TBaseForm::DrawingPath;
+    std::vector<std::vector<std::uint8_t>> screens[2];
+    std::uint64_t renders[2] = {};
+    for (const Path path : {Path::Literal, Path::Retained}) {
+        const int i = path == Path::Retained;
+        effects::TBaseForm::SetDrawingPath(path);
+        effects::ResetRandom();
+        SetPointer({100, 100}, {100, 100});
+        // A zoom particle and a fading scatter particle, side by side.
+        auto zoom = Particle(4);
+        zoom->SetParams(Params({50, 150, 6}), true);
+        zoom->ShowAt({100, 100});
+        SetPointer({100, 100}, {200, 100});
+        auto scatter = Particle(0);
+        scatter->SetParams(Params({40, 30, 8, 0}), true);
+        scatter->ShowAt({200, 100});
+        for (int frame = 0; frame < 10; ++frame) {
+            zoom->NextFrame();
+            scatter->NextFrame();
+            screens[i].push_back(desktop().CompositeScreen(false));
+        }
+        renders[i] = Record(*zoom).renderCount;
+        const sim::WindowRecord& faded = Record(*scatter);
+        EXPECT_EQ(faded.renderCount, path == Path::Retained ? 1u : faded.updateCount);
+    }
+    EXPECT_EQ(renders[1], renders[0]);  // the zoom renders every drawn frame on both
+    ASSERT_EQ(screens[0].size(), screens[1].size());
+    for (std::size_t f = 0; f < screens[0].size(); ++f) EXPECT_TRUE(screens[0][f] == screens[1][f]) << "frame " << f;
 }
 
 // ---------------------------------------------------------------- tint

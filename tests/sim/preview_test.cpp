@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "app/Global.h"
+#include "effects/TailBaseForm.h"
 #include "platform/sim/PngWriter.h"
 #include "platform/sim/SimDesktop.h"
 #include "tools/preview/CommandLine.h"
@@ -478,6 +479,50 @@ TEST_F(PreviewRunTest, PointerEventsComeOnlyWithTheHookLibrary) {
 }
 
 // ---------------------------------------------------------------- the command
+
+// The screen and the trace of a whole run are the same whether the effect
+// windows retain their surfaces or render every frame anew.
+TEST_F(PreviewRunTest, RetainedDrawingShowsWhatTheLiteralPathShows) {
+    using Path = effects::TBaseForm::DrawingPath;
+    for (const char* category : {"Spark", "Halo"}) {
+        SCOPED_TRACE(category);
+        std::string traces[2];
+        std::vector<std::vector<std::uint8_t>> frames[2];
+        for (const Path path : {Path::Literal, Path::Retained}) {
+            const int i = path == Path::Retained;
+            effects::TBaseForm::SetDrawingPath(path);
+            const preview::PrivateProgramFolder folder(pack());
+            preview::RunSetup setup;
+            setup.programFolder = folder.path();
+            setup.durationMs = 800;
+            setup.screen = {240, 180};
+            setup.start = {120, 90};
+            setup.path = [] { return preview::BuiltInPathSource("figure8", {240, 180}, {120, 90}, 800); };
+            std::ostringstream text;
+            preview::TraceWriter trace(text);
+            preview::RunHooks hooks;
+            hooks.events = &trace;
+            hooks.onStarted = [category] {
+                app::g_s_MovingMethodName = category;
+                app::g_b_RandomColor = true;
+                *app::g_sl_SelectCursor = {app::s_ExePath + "Cursor\\Dot\\a.png",
+                                           app::s_ExePath + "Cursor\\Dot\\b.png"};
+                app::g_i_ParaArray = {2, 12, 30, 20, 8, 0, 0, 0, 0};
+                app::ReloadCursor();
+            };
+            hooks.onFrame = [&frames, i](std::size_t, const std::vector<std::uint8_t>& rgba) {
+                frames[i].push_back(rgba);
+            };
+            preview::RunProgramOnDesktop(setup, hooks);
+            traces[i] = text.str();
+        }
+        effects::TBaseForm::SetDrawingPath(Path::Retained);
+        EXPECT_EQ(traces[1], traces[0]);
+        EXPECT_NE(traces[0].find("\"ev\":\"draw\""), std::string::npos);
+        ASSERT_EQ(frames[1].size(), frames[0].size());
+        for (std::size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[1][f] == frames[0][f]) << "frame " << f;
+    }
+}
 
 TEST_F(PreviewTest, SameInputsWriteTheSameFilesAndLeaveThePackAlone) {
     const auto before = Snapshot(pack());

@@ -233,6 +233,15 @@ std::string SaveScreenshot(const std::string& name, const RECT* area) {
     const RECT shot = area ? *area : whole;
     const LONG width = shot.right - shot.left, height = shot.bottom - shot.top;
     if (width <= 0 || height <= 0) return "";
+    const std::vector<std::uint32_t> argb = CaptureScreen(shot);
+    const std::string path = folder + name;
+    WritePng(path, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), argb);
+    return path;
+}
+
+std::vector<std::uint32_t> CaptureScreen(const RECT& shot) {
+    const LONG width = shot.right - shot.left, height = shot.bottom - shot.top;
+    if (width <= 0 || height <= 0) return {};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -255,9 +264,7 @@ std::string SaveScreenshot(const std::string& name, const RECT* area) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    const std::string path = folder + name;
-    WritePng(path, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), argb);
-    return path;
+    return argb;
 }
 
 }  // namespace nuxotest

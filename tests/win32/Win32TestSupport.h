@@ -76,6 +76,10 @@ void MovePointer(POINT p);
 // Z: drive's). Returns the file's path, or "" when the variable is unset.
 std::string SaveScreenshot(const std::string& name, const RECT* area = nullptr);
 
+// What the screen shows in `area`, layered windows included: 0xFFRRGGBB
+// pixels, row by row, top row first.
+std::vector<std::uint32_t> CaptureScreen(const RECT& area);
+
 // GDI+ for the length of one test; every bitmap must be gone before it ends.
 class ImageLibrary {
 public:

@@ -143,3 +143,27 @@ TEST_F(QuietTest, ASmallWindowOfAnotherProgramLeavesTheEffectsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A left press through the real hook library: one ripple at the pointer,
+// shown as an effect window, gone again after its short life. (A right
+// press takes the same path in the hook; a right click on the desktop
+// could leave a menu open for the tests after this one.)
+TEST_F(QuietTest, APressThroughTheHookSpawnsOneRippleThatEnds) {
+    StartWithRing("[Options]\r\nClickRipple=1\r\n");
+    ASSERT_TRUE(app::g_Options.ClickRipple);
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }));
+    INPUT press[2]{};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, press, sizeof(INPUT));
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return Controller().Ripples().size() == 1; })) << "no ripple for the press";
+    EXPECT_TRUE(nuxotest::IsShownEffectWindow(Controller().Ripples().front()->Handle()));
+    EXPECT_EQ(Controller().LiveWindows().size(), 4u);
+    nuxotest::SaveScreenshot("ripple.png");
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().Ripples().empty(); })) << "the ripple never ended";
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Retained surfaces on the real system: one scripted run of effect windows
+// (a chain, a tinted fading particle, a zoom, an orbit and a bounce, sharing
+// their images through the cache) played once on the literal path and once
+// on the retained path, the screen captured after every frame and compared
+// pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/Global.h"
+#include "effects/ImageCache.h"
+#include "effects/Random.h"
+#include "effects/TailBaseForm.h"
+#include "tests/win32/Win32TestSupport.h"
+
+namespace {
+
+using Path = effects::TBaseForm::DrawingPath;
+using platform::Point;
+
+// The windows' own timers stay off: the test runs every frame itself, so both
+// runs see exactly the same frames.
+class Particle : public effects::TItemFrom {
+public:
+    using TItemFrom::TItemFrom;
+    void Freeze() { Timer.SetEnabled(false); }
+};
+
+class Link : public effects::TChainForm {
+public:
+    using TChainForm::TChainForm;
+    void Freeze() { Timer.SetEnabled(false); }
+};
+
+// A soft disc of one colour: the alpha falls from the centre to the edge.
+std::vector<std::uint32_t> Disc(int side, std::uint32_t rgb) {
+    std::vector<std::uint32_t> argb;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int dx = 2 * x - side + 1, dy = 2 * y - side + 1;
+            const int alpha = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (side * side));
+            argb.push_back(static_cast<std::uint32_t>(alpha) << 24 | rgb);
+        }
+    return argb;
+}
+
+effects::EffectParams Params(std::vector<std::int32_t> values) {
+    effects::EffectParams params;
+    for (std::size_t i = 0; i < values.size(); ++i) params.Value[i] = values[i];
+    params.ValueCount = static_cast<std::int32_t>(values.size());
+    return params;
+}
+
+// A plain opaque window under the effects that repaints whatever a moved
+// window uncovers, as soon as its messages are pumped: the desktop of another
+// process would do so only when it gets round to it.
+class Backdrop {
+public:
+    explicit Backdrop(const RECT& area) {
+        static const ATOM windowClass = [] {
+            WNDCLASSA c{};
+            c.lpfnWndProc = DefWindowProcA;
+            c.hInstance = GetModuleHandleA(nullptr);
+            c.hbrBackground = CreateSolidBrush(RGB(40, 60, 90));
+            c.lpszClassName = "NuxoTestBackdrop";
+            return RegisterClassA(&c);
+        }();
+        hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, MAKEINTATOM(windowClass), "", WS_POPUP,
+                                area.left - 40, area.top - 40, area.right - area.left + 80,
+                                area.bottom - area.top + 80, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+        UpdateWindow(hwnd_);
+    }
+    ~Backdrop() { DestroyWindow(hwnd_); }
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+class RetainedDrawingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Settle();
+        discPath_ = folder_.Path() + "disc.png";
+        ringPath_ = folder_.Path() + "ring.png";
+        nuxotest::WritePng(discPath_, 24, 24, Disc(24, 0xF0A030));
+        nuxotest::WritePng(ringPath_, 20, 20, Disc(20, 0x30C0F0));
+    }
+    void TearDown() override { effects::TBaseForm::SetDrawingPath(Path::Retained); }
+
+    // The scripted run on one path: the screen after every frame.
+    std::vector<std::vector<std::uint32_t>> Run(Path path) {
+        effects::TBaseForm::SetDrawingPath(path);
+        effects::ResetRandom();
+        app::g_pt_MousePos = app::g_pt_LastMousePos = {300, 260};
+        effects::ImageCache images;
+        std::vector<std::unique_ptr<effects::TBaseForm>> windows;
+
+        Link* leader = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            auto link = std::make_unique<Link>(0, images.Get(discPath_), 200, 0, false, leader);
+            link->Freeze();
+            if (leader) leader->Follower = link.get();
+            link->SetParams(Params({5, 5, 0, 0, 12, 0}), false);
+            link->ShowAt(app::g_pt_MousePos);
+            leader = link.get();
+            windows.push_back(std::move(link));
+        }
+        struct Spec {
+            std::int32_t kind;
+            bool tint;
+            std::vector<std::int32_t> values;
+            bool reseed;
+        };
+        const std::vector<Spec> specs{{0, true, {80, 60, 14, 0}, true},
+                                      {4, false, {50, 160, 10}, true},
+                                      {5, false, {70, 0, 20}, false},
+                                      {2, false, {6, 20}, true}};
+        std::vector<Particle*> particles;
+        for (const Spec& s : specs) {
+            auto p = std::make_unique<Particle>(0, images.Get(s.kind == 4 ? ringPath_ : discPath_), 255, s.kind,
+                                                s.tint);
+            p->Freeze();
+            p->SetParams(Params(s.values), s.reseed);
+            p->ShowAt(app::g_pt_MousePos);
+            particles.push_back(p.get());
+            windows.push_back(std::move(p));
+        }
+
+        std::vector<std::vector<std::uint32_t>> screens;
+        for (int frame = 0; frame < 16; ++frame) {
+            app::g_pt_LastMousePos = app::g_pt_MousePos;
+            app::g_pt_MousePos = {app::g_pt_MousePos.x + 9, app::g_pt_MousePos.y + (frame < 8 ? 4 : -4)};
+            windows.front()->NextFrame();  // the chain's head drives its links
+            for (Particle* p : particles) p->NextFrame();
+            Settle();
+            screens.push_back(nuxotest::CaptureScreen(kArea));
+        }
+        nuxotest::SaveScreenshot(path == Path::Literal ? "retained-literal.png" : "retained-retained.png", &kArea);
+        windows.clear();
+        Settle();
+        return screens;
+    }
+
+    // Lets the desktop repaint what moved windows uncovered.
+    static void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            Sleep(20);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        }
+    }
+
+    static constexpr RECT kArea{120, 80, 620, 480};
+    Backdrop backdrop_{kArea};
+    nuxotest::ImageLibrary gdiplus_;
+    nuxotest::TempFolder folder_;
+    std::string discPath_, ringPath_;
+};
+
+TEST_F(RetainedDrawingTest, TheScreenShowsWhatTheLiteralPathShowsFrameByFrame) {
+    const auto literal = Run(Path::Literal);
+    const auto retained = Run(Path::Retained);
+    ASSERT_EQ(retained.size(), literal.size());
+    // Something was drawn: the first frame differs from an empty desktop.
+    std::size_t differing = 0;
+    for (std::size_t f = 0; f < literal.size(); ++f) {
+        ASSERT_EQ(retained[f].size(), literal[f].size());
+        std::size_t pixels = 0;
+        for (std::size_t i = 0; i < literal[f].size(); ++i) pixels += literal[f][i] != retained[f][i];
+        EXPECT_EQ(pixels, 0u) << "frame " << f;
+        differing += pixels;
+    }
+    EXPECT_EQ(differing, 0u);
+    const std::vector<std::uint32_t>& first = literal.front();
+    EXPECT_NE(std::count(first.begin(), first.end(), first.front()), static_cast<std::ptrdiff_t>(first.size()));
+}
+
+}  // namespace
