@@ -119,6 +119,9 @@ public:
     // The program the user was working in, other than this one and the
     // desktop or taskbar; empty when there is none.
     std::string ProgramInFront() const;
+    // Why the effect windows cannot be kept out of screen captures here;
+    // empty when they can.
+    static std::string CaptureUnavailableReason();
     // A balloon from the tray icon, once a run, when a hotkey could not be
     // registered; nothing when the icon is hidden.
     void ReportHotkeyClash();

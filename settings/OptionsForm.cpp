@@ -1,5 +1,7 @@
 #include "settings/OptionsForm.h"
 
+#include <algorithm>
+#include <bit>
 #include <exception>
 
 #include "app/Global.h"
@@ -28,16 +30,22 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool SameProgram(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
+// A hotkey the dialog takes: one that parses and is not a lone modifier,
+// which would fire on every press of Ctrl, Alt, Shift or Win.
+std::optional<storage::Hotkey> AcceptedHotkey(const std::string& text) {
+    const std::optional<storage::Hotkey> hotkey = storage::ParseHotkey(text);
+    if (!hotkey || (hotkey->virtualKey == 0 && std::popcount(hotkey->modifiers) < 2)) return std::nullopt;
+    return hotkey;
 }
 
 }  // namespace
+
+bool SameProgramName(const std::string& a, const std::string& b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return fold(x) == fold(y);
+           });
+}
 
 TOptionsF::TOptionsF(OptionsOwner owner)
     : platform::Form({platform::FormStyle::Dialog, "Nuxo Cursor Options", kClientSize}),
@@ -54,7 +62,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       ListView_Exclude({&GroupBox_Exclude, 12, 34, 214, 74, "", 0, kProgramColumnWidth}),
       Button_ExcludeRemove({&GroupBox_Exclude, 234, 34, 158, 25, "Remove"}),
       Button_ExcludeFront({&GroupBox_Exclude, 234, 64, 158, 25, "Add the program in front"}),
-      Label_FrontProgram({&GroupBox_Exclude, 236, 93, 0, 0, ""}),
+      Label_FrontProgram({&GroupBox_Exclude, 236, 93, 156, 13, ""}),
       Edit_Exclude({&GroupBox_Exclude, 12, 115, 214, 21, ""}),
       Button_ExcludeAdd({&GroupBox_Exclude, 234, 113, 158, 25, "Add"}),
       GroupBox_Hotkeys({this, 8, 296, 404, 92, " Hotkeys "}),
@@ -140,8 +148,8 @@ std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
     options.Exclude.clear();
     for (int i = 0; i < ListView_Exclude.Count(); ++i) options.Exclude.push_back(ListView_Exclude.ItemCaption(i));
 
-    const std::optional<storage::Hotkey> toggle = storage::ParseHotkey(Edit_ToggleHotkey.Text());
-    const std::optional<storage::Hotkey> settings = storage::ParseHotkey(Edit_SettingsHotkey.Text());
+    const std::optional<storage::Hotkey> toggle = AcceptedHotkey(Edit_ToggleHotkey.Text());
+    const std::optional<storage::Hotkey> settings = AcceptedHotkey(Edit_SettingsHotkey.Text());
     if (!toggle || !settings) {
         Label_ToggleState.SetCaption(toggle ? "" : kHotkeyNotValid);
         Label_SettingsState.SetCaption(settings ? "" : kHotkeyNotValid);
@@ -186,7 +194,7 @@ bool TOptionsF::AddProgram(const std::string& text) {
         return false;
     }
     for (int i = 0; i < ListView_Exclude.Count(); ++i) {
-        if (SameProgram(ListView_Exclude.ItemCaption(i), name)) {
+        if (SameProgramName(ListView_Exclude.ItemCaption(i), name)) {
             ListView_Exclude.Select(i);
             return true;
         }

@@ -33,6 +33,10 @@ struct OptionsOwner {
     std::function<bool()> settingsRegistered;
 };
 
+// Two program file names name the same program: equal without regard to
+// ASCII case, as Windows file names are.
+bool SameProgramName(const std::string& a, const std::string& b);
+
 // The texts the dialog shows beside a hotkey.
 inline constexpr const char* kHotkeyHeldElsewhere = "Held by another program";
 inline constexpr const char* kHotkeyNotValid = "Not a hotkey";

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "app/Global.h"
+#include "platform/Foreground.h"
+#include "platform/FrontProgram.h"
 #include "platform/Tray.h"
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
-#include "platform/FrontProgram.h"
-#include "platform/Foreground.h"
 
 namespace settings {
 
@@ -26,9 +26,7 @@ void TMainF::ShowOptions() {
         platform::BringToFront(OptionsF->Handle());
         return;
     }
-    std::string captureReason;
-    platform::CanHideFromCapture(&captureReason);
-    OptionsF->Execute(ProgramInFront(), captureReason);
+    OptionsF->Execute(ProgramInFront(), CaptureUnavailableReason());
 }
 
 void TMainF::Button_OptionsClick() { ShowOptions(); }
@@ -48,15 +46,17 @@ void TMainF::ToggleExclusion(const std::string& program) {
     storage::EffectOptions edited = app::g_Options;
     auto& names = edited.Exclude;
     const std::size_t before = names.size();
-    std::erase_if(names, [&](const std::string& name) {
-        storage::EffectOptions one;
-        one.Exclude = {name};
-        return storage::ProgramIsExcluded(one, program);
-    });
+    std::erase_if(names, [&](const std::string& name) { return SameProgramName(name, program); });
     if (names.size() == before) names.push_back(program);
     ApplyEffectOptions(edited);
 }
 
 std::string TMainF::ProgramInFront() const { return platform::ProgramInFront(); }
+
+std::string TMainF::CaptureUnavailableReason() {
+    std::string reason;
+    if (platform::CanHideFromCapture(&reason)) return {};
+    return reason.empty() ? "Not available on this system" : reason;
+}
 
 }  // namespace settings

@@ -1,5 +1,6 @@
-// The program in front on the simulated desktop: the program of the window
-// a test brought to the front, none while the desktop is there.
+// The program in front on the simulated desktop: the other program's window
+// that the desktop model has in front (our own dialogs do not change it),
+// none while the desktop is in front.
 #include "platform/FrontProgram.h"
 #include "platform/sim/SimDesktop.h"
 

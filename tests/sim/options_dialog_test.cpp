@@ -266,6 +266,7 @@ TEST_F(OptionsTest, HotkeysThatAreNotAcceptedAreRefusedBeforeAnythingIsStored) {
     const Case cases[] = {
         {"Q", "Alt+Z", settings::kHotkeyNotValid, ""},           // no modifier
         {"Ctrl+Alt", "Alt+Banana", "", settings::kHotkeyNotValid},
+        {"Shift", "Alt+Z", settings::kHotkeyNotValid, ""},          // a lone modifier
         {"", "Alt+Z", settings::kHotkeyNotValid, ""},
         {"Alt+Z", " ALT + z", "", settings::kHotkeysEqual},      // the same combination twice
     };
@@ -300,6 +301,86 @@ TEST_F(OptionsTest, NoBalloonWhenBothHotkeysRegisterOrTheIconIsHidden) {
     desktop().DrainQueue();
     Main().Button_Options.Click();
     EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
+}
+
+// ---------------------------------------------------------------- greyed states
+
+TEST_F(OptionsTest, WhatTheSystemCannotDoAndAMissingProgramInFrontAreGreyed) {
+    desktop().captureHidingSupported = false;
+    WriteFile("Config.ini", "[Options]\r\nHideFromCapture=1\r\n");
+    StartProgram();
+    OpenFromMenu();
+    EXPECT_FALSE(Dialog().CheckBox_HideFromCapture.Enabled());
+    EXPECT_TRUE(Dialog().Label_CaptureReason.Visible());
+    EXPECT_FALSE(Dialog().Label_CaptureReason.Caption().empty());
+    EXPECT_FALSE(Dialog().Button_ExcludeFront.Enabled());
+    EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "No program in front");
+    // A click on a greyed box changes nothing, and OK keeps what was stored.
+    Dialog().CheckBox_HideFromCapture.Click();
+    Dialog().Button_ExcludeFront.Click();
+    EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
+    Dialog().Button_OK.Click();
+    EXPECT_TRUE(app::g_Options.HideFromCapture);
+    EXPECT_EQ(ReadFile("Config.ini"), "[Options]\r\nHideFromCapture=1\r\n");
+
+    // Where the system can, the box is offered and the reason hidden.
+    desktop().captureHidingSupported = true;
+    desktop().BringProgramToFront("mspaint.exe", {0, 0, 400, 300});
+    OpenFromMenu();
+    EXPECT_TRUE(Dialog().CheckBox_HideFromCapture.Enabled());
+    EXPECT_FALSE(Dialog().Label_CaptureReason.Visible());
+    EXPECT_TRUE(Dialog().Button_ExcludeFront.Enabled());
+    EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "In front: mspaint.exe");
+    Dialog().Button_ExcludeFront.Click();
+    Dialog().Button_ExcludeFront.Click();
+    EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"mspaint.exe"}));
+    Dialog().CheckBox_HideFromCapture.Click();
+    Dialog().Button_OK.Click();
+    EXPECT_EQ(Stored("HideFromCapture"), "0");
+    EXPECT_EQ(Stored("Exclude"), "mspaint.exe");
+}
+
+// ---------------------------------------------------------------- the added menu items
+
+TEST_F(OptionsTest, TheExcludeItemNamesTheProgramInFrontAndTogglesItsExclusion) {
+    StartProgram();
+    PopUp();
+    EXPECT_FALSE(Item("Exclude").enabled);
+    EXPECT_EQ(Item("Exclude").caption, settings::kExcludeNoneCaption);
+    desktop().ChooseMenuItem(ItemNamed("Exclude"));  // greyed: cannot be chosen
+    EXPECT_EQ(ReadFile("Config.ini").find("[Options]"), std::string::npos);
+
+    // A menu shows "&&" as one "&".
+    desktop().BringProgramToFront("Paint & Draw.exe", {0, 0, 400, 300});
+    PopUp();
+    EXPECT_TRUE(Item("Exclude").enabled);
+    EXPECT_FALSE(Item("Exclude").checked);
+    EXPECT_EQ(Item("Exclude").caption, "Exclude Paint && Draw.exe");
+    desktop().ChooseMenuItem(ItemNamed("Exclude"));
+    EXPECT_EQ(Stored("Exclude"), "Paint & Draw.exe");
+    EXPECT_TRUE(storage::ProgramIsExcluded(app::g_Options, "PAINT & DRAW.EXE"));
+
+    // Ticked while excluded. The program named when the menu opened is the
+    // one taken off, whatever came to the front since.
+    PopUp();
+    EXPECT_TRUE(Item("Exclude").checked);
+    desktop().BringProgramToFront("other.exe", {0, 0, 400, 300});
+    desktop().ChooseMenuItem(ItemNamed("Exclude"));
+    EXPECT_EQ(Stored("Exclude"), "");
+    EXPECT_TRUE(app::g_Options.Exclude.empty());
+}
+
+TEST_F(OptionsTest, ClearEffectsReplacesEveryLiveWindow) {
+    WriteRing();
+    StartProgram();
+    std::vector<std::uint64_t> before;
+    for (const auto& w : app::MessageF->LiveWindows()) before.push_back(w->Serial());
+    ASSERT_EQ(before.size(), 4u);
+    Choose("Clear");
+    std::vector<std::uint64_t> after;
+    for (const auto& w : app::MessageF->LiveWindows()) after.push_back(w->Serial());
+    EXPECT_EQ(after, (std::vector<std::uint64_t>{5, 6, 7, 8}));
+    EXPECT_TRUE(app::g_b_CursorEnabled);
 }
 
 }  // namespace

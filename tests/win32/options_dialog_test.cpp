@@ -4,6 +4,8 @@
 // another window shown beside it and replaced, and the tray menu as the
 // system draws it. With NUXO_SCREENSHOT_DIR set they leave options-dialog.png
 // and tray-menu.png there.
+#include "platform/Foreground.h"
+#include "platform/FrontProgram.h"
 #include "settings/OptionsForm.h"
 #include "tests/win32/ProgramFixture.h"
 
@@ -82,6 +84,11 @@ TEST_F(OptionsDialogTest, TheDialogsNativeControlsEditStoreAndCancel) {
             EXPECT_TRUE(d.CheckBox_QuietFullScreen.Checked());
             EXPECT_EQ(d.ListView_Exclude.Count(), 1);
             EXPECT_EQ(d.Edit_SettingsHotkey.Text(), "Alt+Z");
+            // Greyed, with the reason shown, exactly where the system cannot
+            // keep windows out of captures.
+            const bool canHide = platform::CanHideFromCapture(nullptr);
+            EXPECT_EQ(IsWindowEnabled(nuxotest::ControlWindow(d.CheckBox_HideFromCapture)) != FALSE, canHide);
+            EXPECT_EQ(IsWindowVisible(nuxotest::ControlWindow(d.Label_CaptureReason)) != FALSE, !canHide);
 
             // What a user does: a click on a box, a name typed and added, a
             // hotkey typed over, Apply.
@@ -183,6 +190,75 @@ TEST_F(OptionsDialogTest, TheTrayMenuShowsTheAddedItemsAmongTheFixedOnes) {
     EXPECT_FALSE(greyed[6]);  // Clear effects
     // Exclude: greyed exactly when no program is in front.
     EXPECT_EQ(greyed[8], Main().MenuProgramInFront.empty());
+}
+
+// Another program's window in front: FrontWindow.exe, built beside the tests.
+class OtherProgram {
+public:
+    OtherProgram() {
+        const std::string program = nuxotest::ProgramFolder() + "FrontWindow.exe";
+        std::string commandLine = "\"" + program + "\" small 30";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        if (CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &process_))
+            CloseHandle(process_.hThread);
+        else
+            process_ = {};
+    }
+    ~OtherProgram() {
+        if (!process_.hProcess) return;
+        TerminateProcess(process_.hProcess, 0);
+        WaitForSingleObject(process_.hProcess, nuxotest::kPumpBoundMs);
+        CloseHandle(process_.hProcess);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Started() const { return process_.hProcess != nullptr; }
+    DWORD Id() const { return process_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION process_{};
+};
+
+bool ForegroundOf(DWORD process) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+    return owner == process;
+}
+
+TEST_F(OptionsDialogTest, TheProgramInFrontIsTheOtherProgramAlsoBehindOurOwnWindows) {
+    const OtherProgram other;
+    ASSERT_TRUE(other.Started());
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return ForegroundOf(other.Id()); }));
+    EXPECT_EQ(platform::ProgramInFront(), "FrontWindow.exe");
+
+    StartProgram();
+    // Our settings window in front: the program meant is still the other one.
+    Main().RestoreFromTray();
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return GetForegroundWindow() == Hwnd(Main()); }));
+    EXPECT_EQ(platform::ProgramInFront(), "FrontWindow.exe");
+
+    std::string exclude;
+    {
+        const DuringLoop during([&] {
+            const HWND menuWindow = FindWindowA("#32768", nullptr);
+            ASSERT_NE(menuWindow, nullptr);
+            const auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+            char text[128] = {};
+            GetMenuStringA(menu, static_cast<UINT>(Main().AddedMenuItems[3]), text, sizeof(text), MF_BYPOSITION);
+            exclude = text;
+            RECT frame{};
+            GetWindowRect(menuWindow, &frame);
+            nuxotest::SaveScreenshot("tray-menu-exclude.png", &frame);
+            EndMenu();
+        });
+        Main().TrayMenu->Popup(Main(), {200, 150});
+    }
+    EXPECT_EQ(exclude, "Exclude FrontWindow.exe");
+    Main().ToggleExclusion(Main().MenuProgramInFront);
+    EXPECT_EQ(Stored("Exclude"), "FrontWindow.exe");
 }
 
 }  // namespace
