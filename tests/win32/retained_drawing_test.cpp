@@ -109,18 +109,18 @@ protected:
             leader = link.get();
             windows.push_back(std::move(link));
         }
-        struct Spec {
+        struct ParticleSetup {
             std::int32_t kind;
             bool tint;
             std::vector<std::int32_t> values;
             bool reseed;
         };
-        const std::vector<Spec> specs{{0, true, {80, 60, 14, 0}, true},
-                                      {4, false, {50, 160, 10}, true},
-                                      {5, false, {70, 0, 20}, false},
-                                      {2, false, {6, 20}, true}};
+        const std::vector<ParticleSetup> setups{{0, true, {80, 60, 14, 0}, true},
+                                                {4, false, {50, 160, 10}, true},
+                                                {5, false, {70, 0, 20}, false},
+                                                {2, false, {6, 20}, true}};
         std::vector<Particle*> particles;
-        for (const Spec& s : specs) {
+        for (const ParticleSetup& s : setups) {
             auto p = std::make_unique<Particle>(0, images.Get(s.kind == 4 ? ringPath_ : discPath_), 255, s.kind,
                                                 s.tint);
             p->Freeze();
