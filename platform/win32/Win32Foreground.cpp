@@ -15,21 +15,6 @@
 namespace platform {
 namespace {
 
-// A process handle closed when it goes.
-class ProcessHandle {
-public:
-    explicit ProcessHandle(DWORD pid) : handle_(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {}
-    ~ProcessHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 // The shell's notifications (a window activated, a full-screen program
 // activated, a window moved to another monitor...) arrive at a hidden
 // window of our own, which turns each burst of them into one message to the
@@ -91,20 +76,8 @@ bool IsShellWindow(HWND window) {
 }
 
 std::string ProgramOf(DWORD pid) {
-    if (pid == g_programCache.pid) return g_programCache.name;
-    std::string name;
-    ProcessHandle process(pid);
-    if (process.get()) {
-        std::array<char, MAX_PATH * 2> path{};
-        DWORD size = static_cast<DWORD>(path.size());
-        if (QueryFullProcessImageNameA(process.get(), 0, path.data(), &size)) {
-            const std::string full(path.data(), size);
-            const std::size_t slash = full.find_last_of("\\/");
-            name = slash == std::string::npos ? full : full.substr(slash + 1);
-        }
-    }
-    g_programCache = {pid, name};
-    return name;
+    if (pid != g_programCache.pid) g_programCache = {pid, win32::ProgramFileName(pid)};
+    return g_programCache.name;
 }
 
 ScreenRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }

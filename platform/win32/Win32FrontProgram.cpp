@@ -62,32 +62,10 @@ BOOL CALLBACK TakeFirstQualifying(HWND window, LPARAM found) {
     return FALSE;
 }
 
-class ProcessHandle {
-public:
-    explicit ProcessHandle(DWORD id) : handle_(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {}
-    ~ProcessHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    HANDLE handle_;
-};
-
 std::string ProgramOf(HWND window) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    const ProcessHandle opened(process);
-    if (!opened) return {};
-    char path[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (!QueryFullProcessImageNameA(opened.get(), 0, path, &size)) return {};
-    const std::string full(path, size);
-    const auto slash = full.find_last_of("\\/");
-    return slash == std::string::npos ? full : full.substr(slash + 1);
+    return win32::ProgramFileName(process);
 }
 
 }  // namespace

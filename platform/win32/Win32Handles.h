@@ -79,6 +79,34 @@ private:
     HGDIOBJ previous_;
 };
 
+// A process opened for reading its image name, closed when it goes.
+class ProcessHandle {
+public:
+    explicit ProcessHandle(DWORD id) : handle_(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {}
+    ~ProcessHandle() {
+        if (handle_) CloseHandle(handle_);
+    }
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// The file name (no folder) of a process's program; empty when the process
+// cannot be opened or asked.
+inline std::string ProgramFileName(DWORD processId) {
+    const ProcessHandle process(processId);
+    if (!process.get()) return {};
+    char path[MAX_PATH * 2] = {};
+    DWORD size = sizeof path;
+    if (!QueryFullProcessImageNameA(process.get(), 0, path, &size)) return {};
+    const std::string full(path, size);
+    const std::size_t slash = full.find_last_of("\\/");
+    return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
 // Text from the program's 8-bit strings (the system's ANSI code page) as the
 // UTF-16 that wide-character APIs take, and back.
 std::wstring WideFromAnsi(const std::string& text);
