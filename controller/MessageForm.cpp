@@ -30,6 +30,13 @@ std::int32_t PercentToAlpha(std::int32_t percent) {
 
 std::uintptr_t g_imageLibraryToken = 0;
 
+using WindowList = std::vector<std::unique_ptr<effects::TBaseForm>>;
+
+// The entry of `list` whose window carries `serial`, or its end.
+WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
+    return std::find_if(list.begin(), list.end(), [serial](const auto& w) { return w && w->Serial() == serial; });
+}
+
 }  // namespace
 
 TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF", {}}) {
@@ -144,12 +151,10 @@ void TMessageF::WMPointerMoved(platform::Message& m) {
 void TMessageF::WMEffectDone(platform::Message& m) {
     if (!HookActive_) return;
     const auto serial = static_cast<std::uint64_t>(m.wParam);
-    auto it = std::find_if(LiveWindows_.begin(), LiveWindows_.end(),
-                           [serial](const auto& w) { return w && w->Serial() == serial; });
+    auto it = FindBySerial(LiveWindows_, serial);
     if (it == LiveWindows_.end()) {
         // A ripple's end: it never was in the list.
-        auto ripple = std::find_if(Ripples_.begin(), Ripples_.end(),
-                                   [serial](const auto& w) { return w && w->Serial() == serial; });
+        auto ripple = FindBySerial(Ripples_, serial);
         if (ripple != Ripples_.end()) Ripples_.erase(ripple);
         return;
     }
