@@ -146,7 +146,8 @@ TEST_F(LayeredCanvasTest, AWindowTakenOverShowsNothingUntilItDrawsAndStandsOnTop
     first.reset();  // leaves the detached window alone
     ASSERT_TRUE(IsWindow(hwnd));
     EXPECT_FALSE(IsWindowVisible(hwnd));
-    EXPECT_EQ(ScreenPixel({pos.x + 5, pos.y + 5}), background);
+    const auto showsBackground = [&](Point p) { return ScreenPixel({p.x + 5, p.y + 5}) == background; };
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return showsBackground(pos); }));
 
     Overlay madeMeanwhile;
     madeMeanwhile.ShowWithoutActivating();
@@ -159,11 +160,11 @@ TEST_F(LayeredCanvasTest, AWindowTakenOverShowsNothingUntilItDrawsAndStandsOnTop
     EXPECT_NE(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 
     next.ShowWithoutActivating();  // as a drawing does before its upload
-    EXPECT_EQ(ScreenPixel({pos.x + 5, pos.y + 5}), background);
+    EXPECT_FALSE(nuxotest::PumpUntil([&] { return !showsBackground(pos); }, 300)) << "the old image came back";
     const Point moved{420, 320};
     canvas->Render(next, moved, *image_, 255, LayeredCanvas::Show::No);
-    EXPECT_EQ(ScreenPixel({moved.x + 5, moved.y + 5}), kScreenRed);
-    EXPECT_EQ(ScreenPixel({pos.x + 5, pos.y + 5}), background);
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return ScreenPixel({moved.x + 5, moved.y + 5}) == kScreenRed; }));
+    EXPECT_TRUE(showsBackground(pos));
 }
 
 TEST(DetachedWindow, IsDestroyedWhenNoFormTakesItOver) {
