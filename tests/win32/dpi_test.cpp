@@ -134,8 +134,9 @@ TEST(DpiTest, EffectWindowsOfA24PixelImageAt144And96Dpi) {
             nuxotest::ProgramPath(),
             "--gtest_filter=MonitorDpiTest.* --gtest_output=xml:\"" + report + "\"", nuxotest::ProgramFolder());
         SetEnvironmentVariableA(kExpectedDpiVariable, nullptr);
-        EXPECT_EQ(exitCode, 0) << ReadAll(report);
-        EXPECT_EQ(ReadAll(report).find("skipped"), std::string::npos) << "the check did not run";
+        const std::string results = ReadAll(report);
+        EXPECT_EQ(exitCode, 0) << results;
+        EXPECT_NE(results.find("result=\"completed\""), std::string::npos) << "the check did not run: " << results;
     }
 }
 
