@@ -300,6 +300,45 @@ TEST_P(MonitorScaleCaseTest, ARingCentresItsImagesByTheirDrawnSize) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Record(i).pictureSize, (platform::Size{c.side, c.side}));
 }
 
+TEST_F(MonitorScaleTest, WindowsTakeTheScaleOfEachMonitorTheyMoveOnto) {
+    WriteDoubleDensity();
+    for (const bool tinted : {false, true}) {
+        SCOPED_TRACE(tinted ? "random colour" : "own colour");
+        StartAt({1000, 300}, "Chain", {3, 100, 0, 0, 0, 0, 0, 0, 0});
+        app::g_b_RandomColor = tinted;
+        app::ReloadCursor();
+        ASSERT_EQ(Controller().LiveWindows().size(), 3u);
+        const std::uint32_t colour = Record(0).picture.at(Record(0).picture.size() / 2);
+        const struct {
+            Point pointer;
+            std::int32_t side;
+            bool blue;
+        } steps[] = {
+            {{1100, 300}, 48, true},    // onto the 192-DPI monitor: the @2x file
+            {{-300, 300}, 36, false},   // across the primary onto the 144-DPI one
+            {{900, 300}, 24, false},    // back to the primary
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.pointer.x << "," << step.pointer.y);
+            desktop().ScriptPointerMove(desktop().Now() + 1, step.pointer);
+            desktop().RunUntil(desktop().Now() + 200);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(Record(i).picturePos, step.pointer);
+                EXPECT_EQ(Record(i).pictureSize, (platform::Size{step.side, step.side}));
+                EXPECT_EQ(Controller().LiveWindows()[i]->GetImage()->Width(), static_cast<std::uint32_t>(step.side));
+                if (!tinted) {
+                    EXPECT_EQ(ShowsBlue(i), step.blue);
+                }
+            }
+            // A tinted window keeps its tint: the flat red file tints to one colour at every scale.
+            if (tinted && !step.blue) {
+                EXPECT_EQ(Record(0).picture.at(Record(0).picture.size() / 2), colour);
+            }
+        }
+        StopProgram();
+    }
+}
+
 // ---------------------------------------------------------------- the image cache at a scale
 
 class ScaledImageCacheTest : public testsupport::SimFixture {
