@@ -207,20 +207,10 @@ protected:
                   "[General]\r\nCount=2\r\nName0=Ring\r\nName1=Chain\r\n"
                   "[Ring]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\n"
                   "[Chain]\r\nState=1\r\nCursorType=1\r\nCursorSubType=0\r\n");
-        image_ = WriteImage("a", 24, {220, 30, 30, 255});
+        image_ = WriteCursorImage("a", 24, {220, 30, 30, 255});
     }
 
-    // A side x side PNG of one colour under Cursor\Img; returns its program path.
-    std::string WriteImage(const std::string& name, std::uint32_t side, std::array<std::uint8_t, 4> rgba) {
-        std::vector<std::uint8_t> pixels;
-        for (std::uint32_t i = 0; i < side * side; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-        const auto path = file("Cursor/Img/" + name + ".png");
-        std::filesystem::create_directories(path.parent_path());
-        EXPECT_TRUE(sim::WritePngRgba(path.string(), side, side, pixels));
-        return app::s_ExePath + "Cursor\\Img\\" + name + ".png";
-    }
-
-    void WriteDoubleDensity() { WriteImage("a@2x", 48, {30, 30, 220, 255}); }
+    void WriteDoubleDensity() { WriteCursorImage("a@2x", 48, {30, 30, 220, 255}); }
 
     // Starts the program with the pointer at p and applies a category.
     void StartAt(Point p, const std::string& category, std::array<std::int32_t, 9> params) {
