@@ -83,6 +83,16 @@ TEST_F(RecoveryTest, ADesktopChangeClearsTheWindowsReinstallsTheHookAndAppliesTh
     EXPECT_EQ(app::g_pt_MousePos, (Point{710, 505}));
 }
 
+TEST_F(RecoveryTest, AfterAScaleChangeTheNewWindowsAreDrawnAtTheNewScale) {
+    Start();
+    for (platform::WindowHandle w : Live()) EXPECT_EQ(desktop().Find(w)->pictureSize, (platform::Size{4, 4}));
+    desktop().monitors.front().dpi = 192;
+    desktop().ChangeDesktop();
+    desktop().DrainQueue();
+    ASSERT_EQ(Live().size(), 3u);
+    for (platform::WindowHandle w : Live()) EXPECT_EQ(desktop().Find(w)->pictureSize, (platform::Size{8, 8}));
+}
+
 TEST_F(RecoveryTest, ADesktopChangeBringsADeafHookBack) {
     Start();
     desktop().hook.deaf = true;
