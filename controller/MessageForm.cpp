@@ -39,6 +39,14 @@ effects::ImageKey ImageAt(const std::string& path, platform::Point at) {
     return {path, platform::ScalePercent(platform::MonitorAt(at).dpi)};
 }
 
+// A window's image follows it onto monitors of other scales, from the
+// controller's cache (which outlives every window it owns).
+void FollowScale(effects::TBaseForm& window, effects::ImageCache& images, const effects::ImageKey& key) {
+    window.FollowMonitorScale(
+        [&images, path = key.path](std::int32_t scale) { return images.Get(effects::ImageKey{path, scale}); },
+        key.scalePercent);
+}
+
 // The entry of `list` whose window carries `serial`, or its end.
 WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
     return std::find_if(list.begin(), list.end(), [serial](const auto& w) { return w && w->Serial() == serial; });
@@ -257,8 +265,9 @@ void TMessageF::SpawnRipple(platform::Point at) {
     constexpr std::int32_t kOpaque = 255;
     // No random colour: a ripple draws nothing from the generator, so the
     // category's own sequence is the same with ripples or without.
-    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(ImageAt(path, at)), kOpaque, kZoom,
-                                                       false);
+    const effects::ImageKey key = ImageAt(path, at);
+    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(key), kOpaque, kZoom, false);
+    FollowScale(*ripple, Images_, key);
     if (effects::EffectEvents* events = effects::Events()) {
         std::string shownPath = path;
         if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
@@ -412,7 +421,8 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
                                                                   std::int32_t kind, effects::TChainForm* leader) {
     const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
     // Drawn at the scale of the monitor it appears on: where it is shown.
-    std::shared_ptr<platform::Bitmap> image = Images_.Get(ImageAt(path, app::g_pt_MousePos));
+    const effects::ImageKey key = ImageAt(path, app::g_pt_MousePos);
+    std::shared_ptr<platform::Bitmap> image = Images_.Get(key);
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
         window = std::make_unique<effects::TChainForm>(Handle(), std::move(image), SpawnAlpha_, kind,
@@ -420,6 +430,7 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
     else
         window = std::make_unique<effects::TItemFrom>(Handle(), std::move(image), SpawnAlpha_, kind,
                                                       app::g_b_RandomColor);
+    FollowScale(*window, Images_, key);
     if (effects::EffectEvents* events = effects::Events()) {
         std::string shownPath = path;
         if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
