@@ -9,6 +9,7 @@
 #include "effects/Random.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/DesktopChanges.h"
 #include "platform/Foreground.h"
 #include "platform/Monitors.h"
 #include "storage/Catalogue.h"
@@ -56,6 +57,7 @@ WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
 TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF", {}}) {
     Timer.OnTimer = [this] { TimerTimer(); };
     DesktopTimer.OnTimer = [this] { CheckDesktop(); };
+    HookWatchdog.OnTimer = [this] { WatchHook(); };
     effects::TBaseForm::SetWindowPool(&WindowPool_);
 }
 
@@ -70,6 +72,7 @@ void TMessageF::WndProc(platform::Message& m) {
         case app::WM_EFFECT_DONE: WMEffectDone(m); return;
         case app::WM_POINTER_PRESSED: WMPointerPressed(m); return;
         case app::WM_FOREGROUND_CHANGED: CheckDesktop(); return;
+        case app::WM_DESKTOP_CHANGED: DesktopChanged(); return;
         default: DefaultHandler(m);
     }
 }
@@ -81,11 +84,13 @@ void TMessageF::FormCreate() {
     g_imageLibraryToken = platform::StartImageLibrary();
     LiveWindows_.clear();
     platform::WatchForeground(Handle(), app::WM_FOREGROUND_CHANGED);
+    platform::WatchDesktopChanges(Handle(), app::WM_DESKTOP_CHANGED);
     SetCursorEnabled(true);
 }
 
 void TMessageF::FormDestroy() {
     platform::StopWatchingForeground();
+    platform::StopWatchingDesktopChanges();
     UnbindHook();
     FreeHookLibrary();
     SetCursorEnabled(false);
@@ -106,6 +111,7 @@ void TMessageF::SetCursorEnabled(bool enabled) {
         Quiet_ = QuietReason::None;
         UpdateDesktopTimer();
     }
+    UpdateHookWatchdog();
 }
 
 // ---------------------------------------------------------------- hook binding
@@ -124,6 +130,31 @@ void TMessageF::UnbindHook() {
     if (HookLibrary_ == 0) return;
     if (HookActive_) SetMouseDisabledProc();
     HookActive_ = false;
+}
+
+void TMessageF::ReinstallHook() {
+    UnbindHook();
+    BindHook();
+}
+
+void TMessageF::UpdateHookWatchdog() {
+    // Without the library there is no hook to watch.
+    const bool on = app::g_b_CursorEnabled && HookLibrary_ != 0;
+    if (on && !HookWatchdog.Enabled()) {
+        WatchedPointer_ = platform::CursorPosition();
+        HookHeard_ = false;
+    }
+    HookWatchdog.SetEnabled(on);
+}
+
+void TMessageF::WatchHook() {
+    const platform::Point now = platform::CursorPosition();
+    const bool moved = now != WatchedPointer_;
+    WatchedPointer_ = now;
+    // A pointer at rest says nothing about the hook; a message of the hook
+    // says it lives, even if it came before the move just seen.
+    if (moved && !HookHeard_) ReinstallHook();
+    HookHeard_ = false;
 }
 
 bool TMessageF::LoadHookLibrary() {
@@ -158,6 +189,7 @@ void TMessageF::FreeHookLibrary() {
 // ---------------------------------------------------------------- messages
 
 void TMessageF::WMPointerMoved(platform::Message& m) {
+    HookHeard_ = true;
     if (!HookActive_ || !app::g_b_CursorEnabled) return;
     app::g_pt_LastMousePos = app::g_pt_MousePos;
     app::g_pt_MousePos = {static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
@@ -181,6 +213,7 @@ void TMessageF::WMEffectDone(platform::Message& m) {
 }
 
 void TMessageF::WMPointerPressed(platform::Message& m) {
+    HookHeard_ = true;
     if (!HookActive_ || !app::g_b_CursorEnabled || !app::g_Options.ClickRipple || Quiet_ != QuietReason::None)
         return;
     SpawnRipple({static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
@@ -199,6 +232,17 @@ void TMessageF::CheckDesktop() {
         ApplyCategory();
     else if (!wasQuiet)
         ClearLiveWindows();
+}
+
+void TMessageF::DesktopChanged() {
+    // With the effects off there is neither a window nor a hook to mend;
+    // switching them on starts everything afresh anyway.
+    if (!app::g_b_CursorEnabled) return;
+    ClearLiveWindows();
+    // Re-installed before the category goes up again: binding reads the
+    // pointer, where the standing windows appear.
+    ReinstallHook();
+    ApplyCategory();
 }
 
 void TMessageF::UpdateDesktopTimer() {
