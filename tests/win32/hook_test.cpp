@@ -188,7 +188,10 @@ TEST_P(TrailhookFeed, PostsEveryMoveWhileEnabledAndNothingAfterwards) {
         GetParam().move(p);
         EXPECT_TRUE(nuxotest::PumpUntil([&] { return PointerTarget::Holds(target_.fed, p); }))
             << "no WM_POINTER_MOVED for " << p.x << "," << p.y;
-        EXPECT_EQ(platform::CursorPosition(), p);
+        // The hook sees a move before the system takes the position, and
+        // its thread may post before that: the pointer gets there.
+        EXPECT_TRUE(nuxotest::PumpUntil([&] { return platform::CursorPosition() == p; }))
+            << "the pointer stayed at " << platform::CursorPosition().x << "," << platform::CursorPosition().y;
     }
 
     disable_();
