@@ -98,7 +98,13 @@ void TBaseForm::FollowMonitorScale(ImageAtScale source, std::int32_t scalePercen
 
 void TBaseForm::MatchMonitorScale() {
     if (!imageAtScale_) return;
-    const std::int32_t scale = platform::ScalePercent(platform::MonitorAt(Pos).dpi);
+    // Monitors only change with a desktop change, which replaces every
+    // window: while Pos stays on the monitor of the last look, no system
+    // call is needed.
+    if (platform::Holds(monitorBounds_, Pos)) return;
+    const platform::Monitor monitor = platform::MonitorAt(Pos);
+    monitorBounds_ = monitor.bounds;
+    const std::int32_t scale = platform::ScalePercent(monitor.dpi);
     if (scale == scalePercent_) return;
     std::shared_ptr<platform::Bitmap> image = imageAtScale_(scale);
     if (!image) return;

@@ -129,6 +129,7 @@ private:
     std::optional<std::array<int, 3>> tint_;
     ImageAtScale imageAtScale_;
     std::int32_t scalePercent_ = 100;
+    platform::ScreenRect monitorBounds_{};  // of the monitor last looked up (empty before)
 };
 
 // A chain link: the head follows the pointer, every other link its leader.

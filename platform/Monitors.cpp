@@ -6,8 +6,6 @@
 namespace platform {
 namespace {
 
-bool Holds(const ScreenRect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 // How far p lies outside r along one axis (0 inside), in int64 so that no
 // distance between int32 coordinates overflows.
 std::int64_t AxisGap(std::int64_t v, std::int64_t low, std::int64_t high) {
@@ -29,6 +27,8 @@ std::int64_t Overlap(const ScreenRect& a, const ScreenRect& b) {
 }
 
 }  // namespace
+
+bool Holds(const ScreenRect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 std::int32_t ScalePercent(std::int32_t dpi) {
     const std::int64_t percent = (std::int64_t{dpi} * 100 + kStandardDpi / 2) / kStandardDpi;

@@ -30,6 +30,9 @@ std::vector<Monitor> Monitors();
 // The monitor that holds `p`; the nearest one when p lies outside all.
 Monitor MonitorAt(Point p);
 
+// Whether `p` lies in `r` (right and bottom edges excluded).
+bool Holds(const ScreenRect& r, Point p);
+
 // The monitor that holds most of `rect`; the nearest one when it touches none.
 Monitor MonitorOfRect(const ScreenRect& rect);
 
