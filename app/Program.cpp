@@ -24,7 +24,9 @@ bool AutoStartupEnabled(const std::string& programFolder) {
 }
 
 bool SignalRunningInstance() {
-    const platform::WindowHandle running = platform::FindTopLevelWindow(kApplicationTitle);
+    // The settings window by its class too: the program's error boxes carry
+    // the same title.
+    const platform::WindowHandle running = platform::FindFormWindow(kApplicationTitle);
     if (running == 0 || !platform::IsWindowAlive(running)) return false;
     platform::PostMessageTo(running, WM_SHOW_SETTINGS, 0, 0);
     return true;

@@ -27,6 +27,11 @@ struct FormSpec {
     Size clientSize{};
 };
 
+// The window class every form's system window is made of, in every instance
+// of the program; the system's own boxes (error boxes among them) are of
+// other classes.
+inline constexpr const char* kFormWindowClass = "NuxoForm";
+
 // Extended window style bits (the values the system uses).
 namespace exstyle {
 inline constexpr std::uint32_t kTopmost = 0x8;

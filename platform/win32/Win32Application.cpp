@@ -87,6 +87,10 @@ WindowHandle FindTopLevelWindow(const std::string& title) {
     return reinterpret_cast<WindowHandle>(FindWindowA(nullptr, title.c_str()));
 }
 
+WindowHandle FindFormWindow(const std::string& title) {
+    return reinterpret_cast<WindowHandle>(FindWindowA(kFormWindowClass, title.c_str()));
+}
+
 bool IsWindowAlive(WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }
 
 Point CursorPosition() {

@@ -25,7 +25,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kFormClassName = "NuxoForm";
+constexpr const char* kFormClassName = kFormWindowClass;
 
 // Form styles as the system knows them.
 constexpr DWORD kHiddenStyle = WS_POPUP;
