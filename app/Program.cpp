@@ -66,15 +66,16 @@ void CreateProgramForms(FormOwner& owner) {
     MainF->SetCaption(kApplicationTitle);
 }
 
-namespace {
-
-void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(kApplicationTitle, text); }
-
-void ForgetForms() {
+void DestroyProgramForms(FormOwner& owner, const std::function<void(const std::string&)>& onError) {
     MainF = nullptr;
     MessageF = nullptr;
     AboutF = nullptr;
+    owner.DestroyAll(onError);
 }
+
+namespace {
+
+void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(kApplicationTitle, text); }
 
 }  // namespace
 
@@ -90,8 +91,7 @@ int RunProgram() {
     } catch (...) {
         ShowEscapedError("");
     }
-    owner.DestroyAll(ShowEscapedError);
-    ForgetForms();
+    DestroyProgramForms(owner, ShowEscapedError);
     FinalizeGlobal();
     return 0;
 }

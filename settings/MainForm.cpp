@@ -200,22 +200,25 @@ void TMainF::FormCreate() {
 }
 
 void TMainF::FormDestroy() {
+    // Out of the user's reach before anything can fail: the error box of a
+    // refused write runs a message loop, and the controller is gone by then,
+    // so no tray click, menu or hotkey may reach this window any more.
+    TrayIcon.SetVisible(false);
+    TrayIcon.OnClick = nullptr;
+    TrayIcon.popupMenu = nullptr;
+    UnregisterHotkeys();
+    TrayMenu.reset();
+    OptionsF.reset();
     try {
         if (Config_) SaveStartupOptions();
     } catch (const storage::IniWriteError&) {
-        // The hotkeys and the shared objects go whatever happened; the error
-        // is still reported, except at the end of the session, which no box
-        // may hold up.
-        UnregisterHotkeys();
-        TrayMenu.reset();
-        OptionsF.reset();
+        // The shared objects go whatever happened; the error is still
+        // reported, except at the end of the session, which no box may hold
+        // up.
         ReleaseSharedObjects();
         if (!SessionEnding_) throw;
         return;
     }
-    UnregisterHotkeys();
-    TrayMenu.reset();
-    OptionsF.reset();
     ReleaseSharedObjects();
 }
 
