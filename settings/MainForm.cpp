@@ -6,6 +6,7 @@
 
 #include "app/Global.h"
 #include "app/Messages.h"
+#include "app/ResourceIds.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "storage/Autostart.h"
@@ -150,7 +151,7 @@ void TMainF::ConnectEvents() {
     Button_Options.OnClick = Handler(&TMainF::Button_OptionsClick);
     // The tray icon as the form sets it up: shown, image 0, the title as hint.
     ActiveCategoryName.clear();
-    TrayIcon.SetImages(DrawTrayImages());
+    TrayIcon.SetImages(DrawTrayImages(), {IDI_NUXO_EFFECTS_ON, IDI_NUXO_EFFECTS_OFF});
     TrayIcon.SetIconIndex(kIconEffectsOn);
     TrayIcon.SetHint(app::kApplicationTitle);
     TrayIcon.OnMinimize = Handler(&TMainF::TrayIconMinimize);
