@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Form.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
 
