@@ -32,6 +32,10 @@ struct FormSpec {
 // other classes.
 inline constexpr const char* kFormWindowClass = "NuxoForm";
 
+// The program's own icon among its resources (the Windows build carries it):
+// the forms show it on their caption.
+inline constexpr int kProgramIconResource = 1;
+
 // Extended window style bits (the values the system uses).
 namespace exstyle {
 inline constexpr std::uint32_t kTopmost = 0x8;

@@ -18,6 +18,8 @@ namespace settings {
 using platform::kNoItem;
 namespace option = platform::option;
 
+static_assert(IDI_NUXO_EFFECTS_ON == platform::kProgramIconResource, "the program's icon is the effects-on picture");
+
 namespace {
 
 constexpr platform::Size kClientSize{444, 438};
