@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
+#include "platform/Monitors.h"
 #include "settings/MainForm.h"
 #include "storage/IniFile.h"
 
@@ -80,6 +81,8 @@ void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(kApplica
 }  // namespace
 
 int RunProgram() {
+    // Before the first window: every coordinate and size in physical pixels.
+    platform::UsePhysicalPixels();
     InitializeGlobal();
     if (!MayStart(platform::CommandLineArguments())) return 0;
     FormOwner owner;

@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Foreground.h"
+#include "platform/Monitors.h"
 #include "storage/Catalogue.h"
 
 namespace controller {
@@ -31,6 +32,11 @@ std::int32_t PercentToAlpha(std::int32_t percent) {
 std::uintptr_t g_imageLibraryToken = 0;
 
 using WindowList = std::vector<std::unique_ptr<effects::TBaseForm>>;
+
+// The image of `path` at the scale of the monitor that holds `at`.
+effects::ImageKey ImageAt(const std::string& path, platform::Point at) {
+    return {path, platform::ScalePercent(platform::MonitorAt(at).dpi)};
+}
 
 // The entry of `list` whose window carries `serial`, or its end.
 WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
@@ -207,7 +213,7 @@ void TMessageF::SpawnRipple(platform::Point at) {
     constexpr std::int32_t kOpaque = 255;
     // No random colour: a ripple draws nothing from the generator, so the
     // category's own sequence is the same with ripples or without.
-    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(path), kOpaque, kZoom,
+    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(ImageAt(path, at)), kOpaque, kZoom,
                                                        false);
     if (effects::EffectEvents* events = effects::Events()) {
         std::string shownPath = path;
@@ -361,7 +367,8 @@ std::string TMessageF::PickImagePath(std::int32_t index, bool random) {
 std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
                                                                   std::int32_t kind, effects::TChainForm* leader) {
     const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
-    std::shared_ptr<platform::Bitmap> image = Images_.Get(path);
+    // Drawn at the scale of the monitor it appears on: where it is shown.
+    std::shared_ptr<platform::Bitmap> image = Images_.Get(ImageAt(path, app::g_pt_MousePos));
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
         window = std::make_unique<effects::TChainForm>(Handle(), std::move(image), SpawnAlpha_, kind,

@@ -26,6 +26,7 @@
 #include "effects/Random.h"
 #include "effects/TailBaseForm.h"
 #include "platform/Application.h"
+#include "platform/Monitors.h"
 
 namespace effects {
 namespace {
@@ -89,7 +90,7 @@ std::int32_t SetUpScatterOrBurst(TItemFrom& p, std::int32_t alpha) {
 
 std::int32_t SetUpBounce(TItemFrom& p, std::int32_t alpha) {
     const std::int32_t interval = RandomIn(kBriskBase, kBriskSpread);
-    p.EndPt.y = platform::ScreenSize().height;
+    p.EndPt.y = p.Screen.bottom;
     p.VelY = RandomIn(-20, 10);
     p.VelX = RandomIn(-10, 20);
     p.Gravity = DrawGravity();
@@ -100,7 +101,7 @@ std::int32_t SetUpBounce(TItemFrom& p, std::int32_t alpha) {
 std::int32_t SetUpHangDrop(TItemFrom& p) {
     const std::int32_t interval = RandomIn(kCalmBase, kCalmSpread);
     p.StartPt = Mouse();
-    p.EndPt = {Mouse().x, platform::ScreenSize().height};
+    p.EndPt = {Mouse().x, p.Screen.bottom};
     p.Phase[0] = RandomIn(20, 20);
     p.Phase[1] = RandomIn(5, 10);
     p.Phase[2] = RandomIn(5, 10);
@@ -300,12 +301,13 @@ std::unique_ptr<platform::Bitmap> ZoomFrame(TItemFrom& p) {
     const std::int32_t z = std::clamp(ZoomPercent(p.Tick, p.Phase[0], p.ZoomFrom, p.ZoomTo), 0, kMaxZoomPercent);
     const std::uint32_t height = ZoomExtent(image->Height(), z);
     const std::uint32_t width = ZoomExtent(image->Width(), z);
-    // Nothing larger than the screen can be seen whole: a bigger frame would
-    // only cost memory and time (a 2048-pixel image at 500 % is 400 MB).
-    const platform::Size screen = platform::ScreenSize();
+    // Nothing larger than the monitor can be seen whole: a bigger frame
+    // would only cost memory and time (a 2048-pixel image at 500 % is 400 MB).
+    const std::int64_t screenWidth = std::int64_t{p.Screen.right} - p.Screen.left;
+    const std::int64_t screenHeight = std::int64_t{p.Screen.bottom} - p.Screen.top;
     const FrameExtent frame = CapFrameExtent(
-        {width, height}, {static_cast<std::uint32_t>(std::max(screen.width, 1)),
-                          static_cast<std::uint32_t>(std::max(screen.height, 1))});
+        {width, height}, {static_cast<std::uint32_t>(std::clamp<std::int64_t>(screenWidth, 1, UINT32_MAX)),
+                          static_cast<std::uint32_t>(std::clamp<std::int64_t>(screenHeight, 1, UINT32_MAX))});
     return image->Thumbnail(frame.width, frame.height);
 }
 
@@ -364,7 +366,7 @@ AxisStep NextX(TItemFrom& p, platform::Bitmap* frame) {
     switch (static_cast<ParticleKind>(p.GetKind())) {
         case ParticleKind::Scatter: return ScatterX(t, n, s.x, e.x);
         case ParticleKind::Burst: return BurstX(t, p.Phase[0], n, s.x, e.x);
-        case ParticleKind::Bounce: return BounceX(p.GetPos().x, p.VelX, platform::ScreenSize().width);
+        case ParticleKind::Bounce: return BounceX(p.GetPos().x, p.VelX, p.Screen.left, p.Screen.right);
         case ParticleKind::HangDrop: return {HangDropX(t, p.Phase[0], p.Phase[1], p.Phase[2], s.x, e.x), false};
         case ParticleKind::Zoom: return {frame ? CentredOn(s.x, frame->Width()) : s.x, t > n};
         case ParticleKind::Orbit:
@@ -427,6 +429,7 @@ bool MakesFrameImage(const TItemFrom& p) { return p.GetKind() == static_cast<std
 TItemFrom::TItemFrom(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
                      std::int32_t kind, bool randomColor)
     : TBaseForm(controllerWnd, std::move(image), alpha, kind, randomColor) {
+    Screen = platform::MonitorAt(Mouse()).bounds;
     Phase = {};
     const std::int32_t interval = SetUp(*this, alpha);
     if (interval > 0) Timer.SetInterval(static_cast<std::uint32_t>(interval));

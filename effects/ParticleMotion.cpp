@@ -98,9 +98,9 @@ std::int32_t BurstAlpha(std::int32_t t, std::int32_t p1, std::int32_t p2, std::i
     return WrapSub(a0, GuardedDiv(WrapMul(intoFade, a0), p3));
 }
 
-AxisStep BounceX(std::int32_t px, std::int32_t velX, std::int32_t screenWidth) {
+AxisStep BounceX(std::int32_t px, std::int32_t velX, std::int32_t left, std::int32_t right) {
     const std::int32_t x = WrapAdd(px, velX);
-    return {x, x < 0 || x > screenWidth};
+    return {x, x < left || x > right};
 }
 
 std::int32_t HangDropX(std::int32_t t, std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t sx,

@@ -96,9 +96,10 @@ AxisStep BurstX(std::int32_t t, std::int32_t p1, std::int32_t n, std::int32_t sx
 std::int32_t BurstAlpha(std::int32_t t, std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t n,
                         std::int32_t a0);
 
-// Kind 2 Bounce: ends when X leaves 0 to W (both inside). Y is Fall, with a
-// new throw drawn by the window when it hits the floor.
-AxisStep BounceX(std::int32_t px, std::int32_t velX, std::int32_t screenWidth);
+// Kind 2 Bounce: ends when X leaves its monitor's left to right edge (both
+// inside: 0 to W on a monitor at the origin). Y is Fall onto the monitor's
+// bottom, with a new throw drawn by the window when it hits the floor.
+AxisStep BounceX(std::int32_t px, std::int32_t velX, std::int32_t left, std::int32_t right);
 
 // Kind 3 HangDrop: still through P1 + P2, shivers one pixel right on odd
 // frames through P3, then falls (Fall) and ends on the floor.
@@ -115,7 +116,7 @@ std::int32_t ZoomPercent(std::int32_t t, std::int32_t p1, std::int32_t z0, std::
 std::uint32_t ZoomExtent(std::uint32_t extent, std::int32_t percent);
 std::int32_t CentredOn(std::int32_t s, std::uint32_t extent);
 
-// A zoom frame's size within the largest frame allowed (the screen's size):
+// A zoom frame's size within the largest frame allowed (its monitor's size):
 // a frame wider or taller than that shrinks to fit it, keeping its
 // proportions (sides truncated, at least one pixel); a frame that fits
 // keeps its size. `largest` must be at least 1 x 1.

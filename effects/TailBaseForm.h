@@ -130,6 +130,10 @@ public:
 
     const char* ClassName() const override { return "TItemFrom"; }
 
+    // "The screen" of the particle: the full rectangle of the monitor that
+    // held the pointer when it was created. Its floor, edges and largest
+    // zoom frame are this monitor's.
+    platform::ScreenRect Screen{};
     Point StartPt{};
     Point EndPt{};
     std::int32_t Tick = 0;

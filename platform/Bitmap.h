@@ -51,6 +51,12 @@ public:
     // with the status InvalidParameter.
     std::unique_ptr<Bitmap> Thumbnail(std::uint32_t width, std::uint32_t height);
 
+    // A copy at the given size drawn with a smooth filter (premultiplied, so
+    // that transparent pixels lend no colour to the edges): how an image is
+    // fitted to a monitor's scale, once. A failed image or a size of 0 gives
+    // a failed image; null only when no object could be made.
+    std::unique_ptr<Bitmap> Resized(std::uint32_t width, std::uint32_t height);
+
     // A copy with pixels of its own, in the same pixel format, that no longer
     // refers to the file it came from; a failed image copies as a failed
     // image. Null only when no object could be made.

@@ -11,15 +11,6 @@
 
 namespace platform {
 
-// A rectangle in screen pixels, right and bottom exclusive.
-struct ScreenRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
-
 struct ForegroundWindow {
     WindowHandle window = 0;
     // The desktop, the shell (desktop icons, taskbar) or no window at all:

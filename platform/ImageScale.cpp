@@ -1,6 +1,8 @@
 #include "platform/ImageScale.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +38,100 @@ ArgbImage ScaleImage(const ArgbImage& source, std::uint32_t width, std::uint32_t
                         static_cast<std::uint32_t>((g + a / 2) / a) << 8 | static_cast<std::uint32_t>((b + a / 2) / a);
             }
             out.pixels[static_cast<std::size_t>(ty) * width + tx] = pixel;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The source pixels one target pixel takes along an axis, with weights that
+// sum to 1.
+struct Taps {
+    std::uint32_t first = 0;
+    std::vector<double> weights;
+};
+
+std::vector<Taps> TentTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
+    const double ratio = static_cast<double>(sourceSize) / targetSize;
+    const double radius = std::max(ratio, 1.0);
+    std::vector<Taps> taps(targetSize);
+    for (std::uint32_t t = 0; t < targetSize; ++t) {
+        const double centre = (t + 0.5) * ratio - 0.5;
+        const auto low = static_cast<std::int64_t>(std::floor(centre - radius)) + 1;
+        const auto high = static_cast<std::int64_t>(std::ceil(centre + radius)) - 1;
+        const std::int64_t first = std::clamp<std::int64_t>(low, 0, sourceSize - 1);
+        const std::int64_t last = std::clamp<std::int64_t>(high, 0, sourceSize - 1);
+        Taps& tap = taps[t];
+        tap.first = static_cast<std::uint32_t>(first);
+        double sum = 0;
+        for (std::int64_t s = first; s <= last; ++s) {
+            const double w = std::max(0.0, 1.0 - std::abs(s - centre) / radius);
+            tap.weights.push_back(w);
+            sum += w;
+        }
+        if (sum <= 0) {
+            // Nearer the edge than any tap reaches: the nearest pixel.
+            tap.weights.assign(last - first + 1, 0.0);
+            tap.weights[static_cast<std::size_t>(std::clamp<double>(std::round(centre), first, last) - first)] = 1.0;
+            sum = 1.0;
+        }
+        for (double& w : tap.weights) w /= sum;
+    }
+    return taps;
+}
+
+struct Premultiplied {
+    double a = 0, r = 0, g = 0, b = 0;
+};
+
+}  // namespace
+
+ArgbImage ResampleImage(const ArgbImage& source, std::uint32_t width, std::uint32_t height) {
+    ArgbImage out;
+    if (width == 0 || height == 0 || source.width == 0 || source.height == 0) return out;
+    const std::vector<Taps> across = TentTaps(source.width, width);
+    const std::vector<Taps> down = TentTaps(source.height, height);
+    // Rows first, into premultiplied values, then columns.
+    std::vector<Premultiplied> rows(static_cast<std::size_t>(width) * source.height);
+    for (std::uint32_t y = 0; y < source.height; ++y) {
+        const std::uint32_t* line = &source.pixels[static_cast<std::size_t>(y) * source.width];
+        for (std::uint32_t x = 0; x < width; ++x) {
+            Premultiplied sum;
+            const Taps& tap = across[x];
+            for (std::size_t i = 0; i < tap.weights.size(); ++i) {
+                const std::uint32_t p = line[tap.first + i];
+                const double a = (p >> 24) * tap.weights[i];
+                sum.a += a;
+                sum.r += ((p >> 16) & 0xFF) * a;
+                sum.g += ((p >> 8) & 0xFF) * a;
+                sum.b += (p & 0xFF) * a;
+            }
+            rows[static_cast<std::size_t>(y) * width + x] = sum;
+        }
+    }
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    const auto channel = [](double premultiplied, double alpha) {
+        return static_cast<std::uint32_t>(std::clamp(std::lround(premultiplied / alpha), 0L, 255L));
+    };
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const Taps& tap = down[y];
+        for (std::uint32_t x = 0; x < width; ++x) {
+            Premultiplied sum;
+            for (std::size_t i = 0; i < tap.weights.size(); ++i) {
+                const Premultiplied& p = rows[static_cast<std::size_t>(tap.first + i) * width + x];
+                sum.a += p.a * tap.weights[i];
+                sum.r += p.r * tap.weights[i];
+                sum.g += p.g * tap.weights[i];
+                sum.b += p.b * tap.weights[i];
+            }
+            const auto alpha = static_cast<std::uint32_t>(std::clamp(std::lround(sum.a), 0L, 255L));
+            std::uint32_t pixel = 0;
+            if (alpha > 0)
+                pixel = alpha << 24 | channel(sum.r, sum.a) << 16 | channel(sum.g, sum.a) << 8 | channel(sum.b, sum.a);
+            out.pixels[static_cast<std::size_t>(y) * width + x] = pixel;
         }
     }
     return out;

@@ -10,6 +10,11 @@ namespace platform {
 
 ArgbImage ScaleImage(const ArgbImage& source, std::uint32_t width, std::uint32_t height);
 
+// A smooth resize: a tent filter as wide as the larger of one source pixel
+// and one target pixel (bilinear when enlarging, an area-weighted average
+// when shrinking), on premultiplied pixels. Empty when either size is 0.
+ArgbImage ResampleImage(const ArgbImage& source, std::uint32_t width, std::uint32_t height);
+
 // The picture unscaled in a box of the given size, centred (offsets truncated
 // toward zero; a larger picture shows its middle); pixels it does not cover
 // are transparent.

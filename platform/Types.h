@@ -8,7 +8,8 @@ namespace platform {
 // A system window, as the program refers to it: an opaque number, 0 for none.
 using WindowHandle = std::uintptr_t;
 
-// Screen pixels, y growing downwards.
+// Screen pixels, y growing downwards. Physical pixels: the program is aware
+// of each monitor's DPI, so nothing on any monitor is scaled behind its back.
 struct Point {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -19,6 +20,15 @@ struct Size {
     std::int32_t width = 0;
     std::int32_t height = 0;
     friend bool operator==(const Size&, const Size&) = default;
+};
+
+// A rectangle in screen pixels, right and bottom exclusive.
+struct ScreenRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
 // One window message as a form's handler sees it. Handlers may set `result`.

@@ -37,6 +37,9 @@ void Desktop::Reset(Size screen) {
     openedAddresses.clear();
     foreground = 0;
     inFront = {};
+    const platform::ScreenRect whole{0, 0, screen.width, screen.height};
+    monitors = {{whole, whole, platform::kStandardDpi}};
+    physicalPixels = false;
     frontWindows_ = 0;
     systemFullScreen = false;
     animationsOn = true;

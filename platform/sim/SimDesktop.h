@@ -14,6 +14,7 @@
 
 #include "platform/Foreground.h"
 #include "platform/Form.h"
+#include "platform/Monitors.h"
 #include "platform/Tray.h"
 #include "platform/Timer.h"
 #include "platform/Types.h"
@@ -181,6 +182,11 @@ public:
 
     // --- the wider desktop. The defaults are what every trace assumes: the
     // desktop in front, no full-screen state, animations on.
+    // The monitors, the primary first. Reset gives one 96-DPI monitor equal
+    // to the screen, at the origin.
+    std::vector<platform::Monitor> monitors;
+    // Whether the program asked to count in physical pixels on every monitor.
+    bool physicalPixels = false;
     platform::ForegroundWindow inFront;
     bool systemFullScreen = false;
     bool animationsOn = true;

@@ -2,6 +2,7 @@
 // capture flag on the simulated desktop: read from, and recorded in,
 // sim::Desktop.
 #include "platform/Foreground.h"
+#include "platform/Monitors.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace platform {
@@ -9,14 +10,11 @@ namespace {
 
 sim::Desktop& D() { return sim::Desktop::Get(); }
 
-// The monitor that holds a rectangle: the one screen of the sim.
-ScreenRect MonitorOf(const ScreenRect&) { return {0, 0, D().screen().width, D().screen().height}; }
-
 }  // namespace
 
 ForegroundWindow QueryForegroundWindow() {
     ForegroundWindow front = D().inFront;
-    front.monitor = MonitorOf(front.bounds);
+    front.monitor = MonitorOfRect(front.bounds).bounds;
     return front;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
+#include "platform/ImageLimits.h"
 #include "platform/ImageScale.h"
 #include "platform/LayeredCanvas.h"
 #include "platform/Library.h"
@@ -235,6 +236,18 @@ std::unique_ptr<Bitmap> Bitmap::Thumbnail(std::uint32_t width, std::uint32_t hei
     auto native = std::make_unique<Native>();
     if (native_->valid && width > 0 && height > 0) {
         native->image = ScaleImage(native_->image, width, height);
+        native->valid = true;
+    }
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(std::move(native)));
+    if (!bitmap->native_->valid) bitmap->lastStatus_ = imagestatus::kInvalidParameter;
+    return bitmap;
+}
+
+std::unique_ptr<Bitmap> Bitmap::Resized(std::uint32_t width, std::uint32_t height) {
+    auto native = std::make_unique<Native>();
+    if (native_->valid && width > 0 && height > 0 && native_->image.width > 0 && native_->image.height > 0 &&
+        IsLoadableImageSize(width, height)) {
+        native->image = ResampleImage(native_->image, width, height);
         native->valid = true;
     }
     std::unique_ptr<Bitmap> bitmap(new Bitmap(std::move(native)));

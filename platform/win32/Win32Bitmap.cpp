@@ -100,6 +100,57 @@ std::unique_ptr<Bitmap> Bitmap::Thumbnail(std::uint32_t width, std::uint32_t hei
     return copy;
 }
 
+namespace {
+
+// Draws `source` whole onto `target` (a new 32-bit ARGB bitmap of the given
+// size) with GDI+'s high-quality bicubic filter. The edge pixels repeat
+// mirrored beyond the image, so that its border does not fade to nothing.
+int DrawResized(Gdiplus::GpBitmap* source, std::uint32_t sourceWidth, std::uint32_t sourceHeight,
+                Gdiplus::GpBitmap* target) {
+    Gdiplus::GpGraphics* graphics = nullptr;
+    int status = gdip::GdipGetImageGraphicsContext(target, &graphics);
+    if (status != Gdiplus::Ok) return status;
+    Gdiplus::GpImageAttributes* attributes = nullptr;
+    status = gdip::GdipCreateImageAttributes(&attributes);
+    if (status == Gdiplus::Ok) status = gdip::GdipSetImageAttributesWrapMode(attributes, Gdiplus::WrapModeTileFlipXY, 0, FALSE);
+    if (status == Gdiplus::Ok) status = gdip::GdipSetCompositingMode(graphics, Gdiplus::CompositingModeSourceCopy);
+    if (status == Gdiplus::Ok)
+        status = gdip::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+    if (status == Gdiplus::Ok) status = gdip::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHighQuality);
+    UINT width = 0, height = 0;
+    gdip::GdipGetImageWidth(target, &width);
+    gdip::GdipGetImageHeight(target, &height);
+    if (status == Gdiplus::Ok)
+        status = gdip::GdipDrawImageRectRectI(graphics, source, 0, 0, static_cast<INT>(width), static_cast<INT>(height),
+                                              0, 0, static_cast<INT>(sourceWidth), static_cast<INT>(sourceHeight),
+                                              Gdiplus::UnitPixel, attributes, nullptr, nullptr);
+    if (attributes) gdip::GdipDisposeImageAttributes(attributes);
+    gdip::GdipDeleteGraphics(graphics);
+    return status;
+}
+
+}  // namespace
+
+std::unique_ptr<Bitmap> Bitmap::Resized(std::uint32_t width, std::uint32_t height) {
+    Gdiplus::GpBitmap* resized = nullptr;
+    int status = Gdiplus::InvalidParameter;
+    const std::uint32_t sourceWidth = native_->bitmap ? Width() : 0;
+    const std::uint32_t sourceHeight = native_->bitmap ? Height() : 0;
+    if (sourceWidth > 0 && sourceHeight > 0 && width > 0 && height > 0 && IsLoadableImageSize(width, height)) {
+        status = gdip::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
+                                                 PixelFormat32bppARGB, nullptr, &resized);
+        if (status != Gdiplus::Ok) resized = nullptr;
+        if (resized) status = DrawResized(native_->bitmap, sourceWidth, sourceHeight, resized);
+        if (resized && status != Gdiplus::Ok) {
+            gdip::GdipDisposeImage(resized);
+            resized = nullptr;
+        }
+    }
+    std::unique_ptr<Bitmap> copy(new Bitmap(std::make_unique<Native>(resized)));
+    copy->Track(status);
+    return copy;
+}
+
 std::unique_ptr<Bitmap> Bitmap::Copy() {
     Gdiplus::GpBitmap* copied = nullptr;
     int status = Gdiplus::InvalidParameter;

@@ -90,10 +90,15 @@ TEST(ParticleSteps, FallGainsSpeedAndStopsOnTheFloor) {
 }
 
 TEST(ParticleSteps, BounceEndsOnlyBeyondTheScreenEdges) {
-    EXPECT_FALSE(BounceX(1019, 5, 1024).finish);  // exactly W is inside
-    EXPECT_TRUE(BounceX(1020, 5, 1024).finish);
-    EXPECT_FALSE(BounceX(3, -3, 1024).finish);
-    EXPECT_TRUE(BounceX(3, -4, 1024).finish);
+    EXPECT_FALSE(BounceX(1019, 5, 0, 1024).finish);  // exactly W is inside
+    EXPECT_TRUE(BounceX(1020, 5, 0, 1024).finish);
+    EXPECT_FALSE(BounceX(3, -3, 0, 1024).finish);
+    EXPECT_TRUE(BounceX(3, -4, 0, 1024).finish);
+    // A monitor left of the primary: its own edges, both inside.
+    EXPECT_FALSE(BounceX(-1275, -5, -1280, 0).finish);
+    EXPECT_TRUE(BounceX(-1275, -6, -1280, 0).finish);
+    EXPECT_FALSE(BounceX(-5, 5, -1280, 0).finish);
+    EXPECT_TRUE(BounceX(-5, 6, -1280, 0).finish);
 }
 
 TEST(ParticleSteps, HangDropHangsShiversThenFalls) {

@@ -1,0 +1,143 @@
+// The effect windows at the monitor's DPI on the real system. The DPI is
+// the user's setting (HKCU\Control Panel\Desktop, LogPixels, which Wine
+// honours), read when a process starts: DpiTest sets it, runs the check below
+// in a new test process, and puts the setting back as it found it.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Monitors.h"
+#include "tests/win32/ProgramFixture.h"
+
+namespace {
+
+using platform::Point;
+
+constexpr char kExpectedDpiVariable[] = "NUXO_TEST_EXPECTED_DPI";
+constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+constexpr char kLogPixels[] = "LogPixels";
+constexpr std::uint32_t kImageSize = 24;
+constexpr Point kPointer{400, 300};
+
+// ---------------------------------------------------------------- in the child process
+
+class MonitorDpiTest : public nuxotest::ProgramTest {};
+
+TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
+    const char* expected = std::getenv(kExpectedDpiVariable);
+    if (!expected) GTEST_SKIP() << "run by DpiTest in a process of its own, at a DPI it sets";
+    const std::int32_t dpi = std::atoi(expected);
+    ASSERT_EQ(platform::MonitorAt(kPointer).dpi, dpi) << "the system did not take the DPI setting";
+
+    Write("Category.ini", "[General]\r\nCount=1\r\nName0=Chain\r\n"
+                          "[Chain]\r\nState=1\r\nDirectory=Img|\r\nCursorType=1\r\nCursorSubType=0\r\n");
+    WriteImage("Cursor\\Img\\a.png", kImageSize, 0xE02020);
+    MoveAndSettle(kPointer);
+    StartProgram();
+    app::g_b_RandomColor = false;
+    app::g_b_RandomImage = false;
+    // Ease factors 0: every link lies with its top-left on the pointer.
+    app::g_s_MovingMethodName = "Chain";
+    app::g_i_ParaArray = {3, 100, 0, 0, 0, 0, 0, 0, 0};
+    app::ReloadCursor();
+
+    // The hook, GetCursorPos and the windows count in the same pixels.
+    EXPECT_EQ(app::g_pt_MousePos, kPointer);
+    EXPECT_EQ(nuxotest::CursorNow(), kPointer);
+    const LONG side = static_cast<LONG>(kImageSize) * dpi / platform::kStandardDpi;
+    const auto& live = Controller().LiveWindows();
+    ASSERT_EQ(live.size(), 3u);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "window " << i);
+        EXPECT_TRUE(nuxotest::IsShownEffectWindow(live[i]->Handle()));
+        const RECT rect = nuxotest::WindowRectOf(live[i]->Handle());
+        EXPECT_EQ(rect.right - rect.left, side);
+        EXPECT_EQ(rect.bottom - rect.top, side);
+        EXPECT_EQ(nuxotest::TopLeftOf(live[i]->Handle()), kPointer);
+    }
+    // ...and they follow the real pointer in those pixels.
+    const Point moved{520, 410};
+    EXPECT_TRUE(MoveAndPumpUntil(moved, [&] {
+        for (const auto& window : Controller().LiveWindows())
+            if (nuxotest::TopLeftOf(window->Handle()) != moved) return false;
+        return true;
+    }));
+    nuxotest::SaveScreenshot("dpi-" + std::to_string(dpi) + ".png");
+}
+
+// ---------------------------------------------------------------- the setting
+
+// The current user's LogPixels as a test found it, written back (or deleted
+// again) when the test ends.
+class LogPixelsKeeper {
+public:
+    LogPixelsKeeper() {
+        HKEY key = Open();
+        if (!key) return;
+        DWORD type = 0, value = 0, size = sizeof value;
+        if (RegQueryValueExA(key, kLogPixels, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_DWORD)
+            saved_ = value;
+        RegCloseKey(key);
+    }
+    ~LogPixelsKeeper() {
+        HKEY key = Open();
+        if (!key) return;
+        if (saved_)
+            RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*saved_), sizeof *saved_);
+        else
+            RegDeleteValueA(key, kLogPixels);
+        RegCloseKey(key);
+    }
+    LogPixelsKeeper(const LogPixelsKeeper&) = delete;
+    LogPixelsKeeper& operator=(const LogPixelsKeeper&) = delete;
+
+    static bool Set(DWORD dpi) {
+        HKEY key = Open();
+        if (!key) return false;
+        const bool set = RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                                        sizeof dpi) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        return set;
+    }
+
+private:
+    static HKEY Open() {
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                            &key, nullptr) != ERROR_SUCCESS)
+            return nullptr;
+        return key;
+    }
+
+    std::optional<DWORD> saved_;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DpiTest, EffectWindowsOfA24PixelImageAt144And96Dpi) {
+    if (!nuxotest::RunningOnWine()) GTEST_SKIP() << "changes the DPI setting, which Windows takes only at sign-in";
+    const LogPixelsKeeper keeper;
+    const nuxotest::TempFolder results;
+    for (const DWORD dpi : {144u, 96u}) {
+        SCOPED_TRACE(testing::Message() << dpi << " DPI");
+        ASSERT_TRUE(LogPixelsKeeper::Set(dpi));
+        SetEnvironmentVariableA(kExpectedDpiVariable, std::to_string(dpi).c_str());
+        const std::string report = results.Path() + "dpi-" + std::to_string(dpi) + ".xml";
+        const long exitCode = nuxotest::RunProgram(
+            nuxotest::ProgramPath(),
+            "--gtest_filter=MonitorDpiTest.* --gtest_output=xml:\"" + report + "\"", nuxotest::ProgramFolder());
+        SetEnvironmentVariableA(kExpectedDpiVariable, nullptr);
+        const std::string results = ReadAll(report);
+        EXPECT_EQ(exitCode, 0) << results;
+        EXPECT_NE(results.find("result=\"completed\""), std::string::npos) << "the check did not run: " << results;
+    }
+}
+
+}  // namespace
