@@ -20,6 +20,11 @@ inline constexpr std::uint32_t WM_EFFECT_DONE = 0x8064;
 // changed, moved or resized. No parameters.
 inline constexpr std::uint32_t WM_FOREGROUND_CHANGED = 0x8070;
 
+// The platform's desktop-change watch -> controller: the display, a
+// monitor's scale or the work area changed, the session was unlocked or the
+// machine woke up. No parameters.
+inline constexpr std::uint32_t WM_DESKTOP_CHANGED = 0x8071;
+
 inline constexpr const char* kApplicationTitle = "Nuxo Cursor";
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "effects/Random.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/DesktopChanges.h"
 #include "platform/Foreground.h"
 #include "platform/Monitors.h"
 #include "storage/Catalogue.h"
@@ -38,6 +39,14 @@ effects::ImageKey ImageAt(const std::string& path, platform::Point at) {
     return {path, platform::ScalePercent(platform::MonitorAt(at).dpi)};
 }
 
+// A window's image follows it onto monitors of other scales, from the
+// controller's cache (which outlives every window it owns).
+void FollowScale(effects::TBaseForm& window, effects::ImageCache& images, const effects::ImageKey& key) {
+    window.FollowMonitorScale(
+        [&images, path = key.path](std::int32_t scale) { return images.Get(effects::ImageKey{path, scale}); },
+        key.scalePercent);
+}
+
 // The entry of `list` whose window carries `serial`, or its end.
 WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
     return std::find_if(list.begin(), list.end(), [serial](const auto& w) { return w && w->Serial() == serial; });
@@ -48,6 +57,7 @@ WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
 TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF", {}}) {
     Timer.OnTimer = [this] { TimerTimer(); };
     DesktopTimer.OnTimer = [this] { CheckDesktop(); };
+    HookWatchdog.OnTimer = [this] { WatchHook(); };
 }
 
 TMessageF::~TMessageF() = default;
@@ -58,6 +68,7 @@ void TMessageF::WndProc(platform::Message& m) {
         case app::WM_EFFECT_DONE: WMEffectDone(m); return;
         case app::WM_POINTER_PRESSED: WMPointerPressed(m); return;
         case app::WM_FOREGROUND_CHANGED: CheckDesktop(); return;
+        case app::WM_DESKTOP_CHANGED: DesktopChanged(); return;
         default: DefaultHandler(m);
     }
 }
@@ -69,11 +80,13 @@ void TMessageF::FormCreate() {
     g_imageLibraryToken = platform::StartImageLibrary();
     LiveWindows_.clear();
     platform::WatchForeground(Handle(), app::WM_FOREGROUND_CHANGED);
+    platform::WatchDesktopChanges(Handle(), app::WM_DESKTOP_CHANGED);
     SetCursorEnabled(true);
 }
 
 void TMessageF::FormDestroy() {
     platform::StopWatchingForeground();
+    platform::StopWatchingDesktopChanges();
     UnbindHook();
     FreeHookLibrary();
     SetCursorEnabled(false);
@@ -94,6 +107,7 @@ void TMessageF::SetCursorEnabled(bool enabled) {
         Quiet_ = QuietReason::None;
         UpdateDesktopTimer();
     }
+    UpdateHookWatchdog();
 }
 
 // ---------------------------------------------------------------- hook binding
@@ -112,6 +126,31 @@ void TMessageF::UnbindHook() {
     if (HookLibrary_ == 0) return;
     if (HookActive_) SetMouseDisabledProc();
     HookActive_ = false;
+}
+
+void TMessageF::ReinstallHook() {
+    UnbindHook();
+    BindHook();
+}
+
+void TMessageF::UpdateHookWatchdog() {
+    // Without the library there is no hook to watch.
+    const bool on = app::g_b_CursorEnabled && HookLibrary_ != 0;
+    if (on && !HookWatchdog.Enabled()) {
+        WatchedPointer_ = platform::CursorPosition();
+        HookHeard_ = false;
+    }
+    HookWatchdog.SetEnabled(on);
+}
+
+void TMessageF::WatchHook() {
+    const platform::Point now = platform::CursorPosition();
+    const bool moved = now != WatchedPointer_;
+    WatchedPointer_ = now;
+    // A pointer at rest says nothing about the hook; a message of the hook
+    // says it lives, even if it came before the move just seen.
+    if (moved && !HookHeard_) ReinstallHook();
+    HookHeard_ = false;
 }
 
 bool TMessageF::LoadHookLibrary() {
@@ -146,6 +185,7 @@ void TMessageF::FreeHookLibrary() {
 // ---------------------------------------------------------------- messages
 
 void TMessageF::WMPointerMoved(platform::Message& m) {
+    HookHeard_ = true;
     if (!HookActive_ || !app::g_b_CursorEnabled) return;
     app::g_pt_LastMousePos = app::g_pt_MousePos;
     app::g_pt_MousePos = {static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
@@ -169,6 +209,7 @@ void TMessageF::WMEffectDone(platform::Message& m) {
 }
 
 void TMessageF::WMPointerPressed(platform::Message& m) {
+    HookHeard_ = true;
     if (!HookActive_ || !app::g_b_CursorEnabled || !app::g_Options.ClickRipple || Quiet_ != QuietReason::None)
         return;
     SpawnRipple({static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
@@ -187,6 +228,17 @@ void TMessageF::CheckDesktop() {
         ApplyCategory();
     else if (!wasQuiet)
         ClearLiveWindows();
+}
+
+void TMessageF::DesktopChanged() {
+    // With the effects off there is neither a window nor a hook to mend;
+    // switching them on starts everything afresh anyway.
+    if (!app::g_b_CursorEnabled) return;
+    ClearLiveWindows();
+    // Re-installed before the category goes up again: binding reads the
+    // pointer, where the standing windows appear.
+    ReinstallHook();
+    ApplyCategory();
 }
 
 void TMessageF::UpdateDesktopTimer() {
@@ -213,8 +265,9 @@ void TMessageF::SpawnRipple(platform::Point at) {
     constexpr std::int32_t kOpaque = 255;
     // No random colour: a ripple draws nothing from the generator, so the
     // category's own sequence is the same with ripples or without.
-    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(ImageAt(path, at)), kOpaque, kZoom,
-                                                       false);
+    const effects::ImageKey key = ImageAt(path, at);
+    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(key), kOpaque, kZoom, false);
+    FollowScale(*ripple, Images_, key);
     if (effects::EffectEvents* events = effects::Events()) {
         std::string shownPath = path;
         if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
@@ -368,7 +421,8 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
                                                                   std::int32_t kind, effects::TChainForm* leader) {
     const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
     // Drawn at the scale of the monitor it appears on: where it is shown.
-    std::shared_ptr<platform::Bitmap> image = Images_.Get(ImageAt(path, app::g_pt_MousePos));
+    const effects::ImageKey key = ImageAt(path, app::g_pt_MousePos);
+    std::shared_ptr<platform::Bitmap> image = Images_.Get(key);
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
         window = std::make_unique<effects::TChainForm>(Handle(), std::move(image), SpawnAlpha_, kind,
@@ -376,6 +430,7 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
     else
         window = std::make_unique<effects::TItemFrom>(Handle(), std::move(image), SpawnAlpha_, kind,
                                                       app::g_b_RandomColor);
+    FollowScale(*window, Images_, key);
     if (effects::EffectEvents* events = effects::Events()) {
         std::string shownPath = path;
         if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());

@@ -3,7 +3,8 @@
 // position current, owns every live effect window (with a cap), destroys a
 // window when it reports its end, switches the effects on and off as a whole,
 // and sets up the active category's effect (standing windows, or particles
-// spawned by pointer moves).
+// spawned by pointer moves). It starts afresh (windows, category, hook) after
+// a change of the desktop, and re-installs a hook that went deaf.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,7 @@ public:
     std::int32_t SpawnAlpha() const { return SpawnAlpha_; }
     const platform::Timer& GetTimer() const { return Timer; }
     const platform::Timer& GetDesktopTimer() const { return DesktopTimer; }
+    const platform::Timer& GetHookWatchdog() const { return HookWatchdog; }
     const std::vector<std::unique_ptr<effects::TBaseForm>>& Ripples() const { return Ripples_; }
     // The decoded images of the applied category.
     const effects::ImageCache& Images() const { return Images_; }
@@ -81,6 +83,15 @@ private:
     // The twice-a-second check runs while effects are on and an option asks
     // for it.
     void UpdateDesktopTimer();
+    // The display, a monitor's scale, the work area, the session or the
+    // power state changed: windows may sit where no screen is and the hook
+    // may be gone, so everything starts afresh.
+    void DesktopChanged();
+    void ReinstallHook();
+    // Once a second while effects are on: the pointer moved since the last
+    // look but the hook said nothing, so the hook is re-installed.
+    void WatchHook();
+    void UpdateHookWatchdog();
     void SpawnRipple(platform::Point at);
     void HideFromCaptureIfAsked(effects::TBaseForm& window) const;
     void TimerTimer() {}
@@ -112,6 +123,11 @@ private:
     effects::ImageCache Images_;
 
     platform::Timer DesktopTimer{kDesktopCheckMs, false};
+    platform::Timer HookWatchdog{kHookWatchdogMs, false};
+    // The pointer where the watchdog last saw it, and whether a message of
+    // the hook came since.
+    platform::Point WatchedPointer_{};
+    bool HookHeard_ = false;
     QuietReason Quiet_ = QuietReason::None;
     // Click ripples: owned apart from LiveWindows_, so that the category's
     // cap never refuses one and one never takes a standing window's place.
@@ -119,6 +135,7 @@ private:
 
 public:
     static constexpr std::uint32_t kDesktopCheckMs = 500;
+    static constexpr std::uint32_t kHookWatchdogMs = 1000;
     // The ripple: the zoom particle from kRippleFrom % to kRippleTo % over
     // kRippleFrames frames of 50 ms, fading out.
     static constexpr std::int32_t kRippleFrom = 20;

@@ -5,6 +5,7 @@
 #include "effects/Pubfunction.h"
 #include "effects/Random.h"
 #include "platform/Application.h"
+#include "platform/Monitors.h"
 
 namespace effects {
 namespace {
@@ -61,10 +62,35 @@ void TBaseForm::SetParams(EffectParams params, bool reseed) {
     if (reseed) Reseed();
 }
 
+void TBaseForm::FollowMonitorScale(ImageAtScale source, std::int32_t scalePercent) {
+    imageAtScale_ = std::move(source);
+    scalePercent_ = scalePercent;
+}
+
+void TBaseForm::MatchMonitorScale() {
+    if (!imageAtScale_) return;
+    const std::int32_t scale = platform::ScalePercent(platform::MonitorAt(Pos).dpi);
+    if (scale == scalePercent_) return;
+    std::shared_ptr<platform::Bitmap> image = imageAtScale_(scale);
+    if (!image) return;
+    if (tint_) {
+        // As at construction: the pixels may be shared, tint a copy.
+        image = image->Copy();
+        if (image) TintBitmap(*image, (*tint_)[0], (*tint_)[1], (*tint_)[2]);
+    }
+    if (!image) return;
+    Image = std::move(image);
+    scalePercent_ = scale;
+    // The kept surface shows the image at the old size.
+    surfaceHoldsImage_ = false;
+    SetClientSize({static_cast<std::int32_t>(Image->Width()), static_cast<std::int32_t>(Image->Height())});
+}
+
 void TBaseForm::ShowAt(Point pt) {
     LastPos = pt;
     Pos = pt;
     Advance();
+    MatchMonitorScale();
     platform::Bitmap* shown = FrameImage ? FrameImage.get() : Image.get();
     if (shown)
         SetClientSize({static_cast<std::int32_t>(shown->Width()), static_cast<std::int32_t>(shown->Height())});
@@ -82,6 +108,7 @@ void TBaseForm::NextFrame() {
 
 void TBaseForm::FrameWithoutAfterFrame() {
     Advance();
+    if (Pos != LastPos) MatchMonitorScale();
     if (Pos == LastPos && Alpha == ShownAlpha) return;
     LastPos = Pos;
     ShownAlpha = Alpha;

@@ -12,6 +12,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,16 @@ public:
     ~TBaseForm() override;
 
     void SetParams(EffectParams params, bool reseed);
+
+    // Where the window's image comes from at a monitor's scale (percent of
+    // the file's own size). Given one, the window shows its image at the
+    // scale of the monitor that holds its top-left corner: when it moves
+    // onto a monitor of another scale it takes the image at that scale
+    // (tinted again with its own tint). `scalePercent` is the scale of the
+    // image it has now. Without one it keeps its image wherever it goes.
+    using ImageAtScale = std::function<std::shared_ptr<platform::Bitmap>(std::int32_t scalePercent)>;
+    void FollowMonitorScale(ImageAtScale source, std::int32_t scalePercent);
+    std::int32_t ImageScale() const { return scalePercent_; }
     void ShowAt(Point pt);
     void NextFrame();
 
@@ -93,6 +104,8 @@ protected:
 
 private:
     void Draw(platform::LayeredCanvas::Show show);
+    // Takes the image at the scale of the monitor under Pos, if that changed.
+    void MatchMonitorScale();
 
     std::unique_ptr<platform::LayeredCanvas> canvas_;  // from ShowAt on
     std::uint8_t blendAlpha_ = 0;                      // low 8 bits of the alpha last drawn
@@ -101,6 +114,8 @@ private:
     platform::Size surfaceSize_{};
     std::uint64_t serial_ = 0;
     std::optional<std::array<int, 3>> tint_;
+    ImageAtScale imageAtScale_;
+    std::int32_t scalePercent_ = 100;
 };
 
 // A chain link: the head follows the pointer, every other link its leader.

@@ -46,6 +46,8 @@ void Desktop::Reset(Size screen) {
     captureHidingSupported = true;
     foregroundWatchTarget = 0;
     foregroundWatchMessage = 0;
+    desktopChangeWatchTarget = 0;
+    desktopChangeWatchMessage = 0;
     modalStack.clear();
     runKey = {};
     imageLibraryStarts = imageLibraryStops = 0;
@@ -113,13 +115,23 @@ void Desktop::ScriptButtonPress(std::uint64_t t, Point p, MouseButton button) {
     script_.push_back({t, p, true, button});
 }
 
+void Desktop::ScriptDesktopChange(std::uint64_t t) {
+    ScriptedMove change{t, {}};
+    change.desktopChange = true;
+    script_.push_back(change);
+}
+
 void Desktop::DeliverInput(const ScriptedMove& input) {
+    if (input.desktopChange) {
+        ChangeDesktop();
+        return;
+    }
     if (!input.press) {
         DeliverMove(input.p);
         return;
     }
     // The hook reports left and right presses only.
-    if (hook.feedStarted && input.button != MouseButton::Middle)
+    if (hook.feedStarted && !hook.deaf && input.button != MouseButton::Middle)
         Post(hook.lastWindow, hook::WM_POINTER_PRESSED, static_cast<std::uint32_t>(input.p.x),
              static_cast<std::intptr_t>(input.p.y));
 }
@@ -147,6 +159,10 @@ void Desktop::MoveWindowInFront(platform::ScreenRect bounds) {
     ReportForegroundChange();
 }
 
+void Desktop::ChangeDesktop() {
+    if (desktopChangeWatchTarget != 0) Post(desktopChangeWatchTarget, desktopChangeWatchMessage, 0, 0);
+}
+
 void Desktop::ReportForegroundChange() {
     if (foregroundWatchTarget != 0) Post(foregroundWatchTarget, foregroundWatchMessage, 0, 0);
 }
@@ -164,7 +180,7 @@ void Desktop::TakeFromFeed() {
 
 void Desktop::DeliverMove(Point p) {
     pointer_ = p;
-    if (hook.feedStarted)
+    if (hook.feedStarted && !hook.deaf)
         Post(hook.lastWindow, hook::WM_POINTER_MOVED, static_cast<std::uint32_t>(p.x),
              static_cast<std::intptr_t>(p.y));
 }
@@ -178,12 +194,14 @@ std::int32_t Desktop::HookSetMouseEnabled(std::uint32_t clientId, WindowHandle w
     const bool accepted = hookMode != HookLibraryMode::Refusing &&
                           clientId == hook::HOOK_CLIENT_ID && Find(window) != nullptr;
     hook.feedStarted = accepted;
+    hook.deaf = false;
     return accepted ? 1 : 0;
 }
 
 std::int32_t Desktop::HookSetMouseDisabled() {
     ++hook.disableCalls;
     hook.feedStarted = false;
+    hook.deaf = false;
     return 1;
 }
 

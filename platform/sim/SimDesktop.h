@@ -70,6 +70,10 @@ struct HookLibraryRecord {
     WindowHandle lastWindow = 0;
     bool loaded = false;
     bool feedStarted = false;
+    // The hook went deaf (as when the system drops a hook that missed its
+    // time-out): nothing is posted, although the feed counts as started,
+    // until the next SetMouseEnabled installs a new one.
+    bool deaf = false;
 };
 
 class Desktop {
@@ -106,6 +110,11 @@ public:
     // Scripted input: a mouse button goes down at p (the pointer is there
     // already; no move is reported). In time order with the moves.
     void ScriptButtonPress(std::uint64_t t, Point p, MouseButton button);
+    // Scripted input: the desktop changes under the program at time t (the
+    // display, a monitor's scale, the work area, a session unlock, a wake
+    // from sleep: the program hears one message for any of them). In time
+    // order with the moves.
+    void ScriptDesktopChange(std::uint64_t t);
     // Scripted input taken one move at a time, when the clock reaches the
     // moves scripted before it: the feed sets the next move's time and
     // point and returns true, or returns false at its end. Its moves must
@@ -200,6 +209,10 @@ public:
     void BringDesktopToFront();
     // The window in front moves or resizes.
     void MoveWindowInFront(platform::ScreenRect bounds);
+    WindowHandle desktopChangeWatchTarget = 0;
+    std::uint32_t desktopChangeWatchMessage = 0;
+    // The desktop changes now (see ScriptDesktopChange).
+    void ChangeDesktop();
 
     // --- records
     int imageLibraryStarts = 0;
@@ -222,6 +235,7 @@ private:
         Point p;
         bool press = false;
         MouseButton button = MouseButton::Left;
+        bool desktopChange = false;
     };
 
     void DeliverMove(Point p);

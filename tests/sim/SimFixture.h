@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "app/Program.h"
 #include "effects/Random.h"
 #include "effects/TailBaseForm.h"
+#include "platform/sim/PngWriter.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace testsupport {
@@ -53,6 +56,17 @@ protected:
     std::string ReadFile(const std::string& relative) const {
         std::ifstream in(file(relative), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // A side x side PNG of one RGBA colour under Cursor\Img; returns its
+    // program path.
+    std::string WriteCursorImage(const std::string& name, std::uint32_t side, std::array<std::uint8_t, 4> rgba) {
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t i = 0; i < side * side; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+        const auto path = file("Cursor/Img/" + name + ".png");
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_TRUE(sim::WritePngRgba(path.string(), side, side, pixels));
+        return app::s_ExePath + "Cursor\\Img\\" + name + ".png";
     }
 
     // Creates the program's forms as the entry point does.

@@ -207,20 +207,10 @@ protected:
                   "[General]\r\nCount=2\r\nName0=Ring\r\nName1=Chain\r\n"
                   "[Ring]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\n"
                   "[Chain]\r\nState=1\r\nCursorType=1\r\nCursorSubType=0\r\n");
-        image_ = WriteImage("a", 24, {220, 30, 30, 255});
+        image_ = WriteCursorImage("a", 24, {220, 30, 30, 255});
     }
 
-    // A side x side PNG of one colour under Cursor\Img; returns its program path.
-    std::string WriteImage(const std::string& name, std::uint32_t side, std::array<std::uint8_t, 4> rgba) {
-        std::vector<std::uint8_t> pixels;
-        for (std::uint32_t i = 0; i < side * side; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-        const auto path = file("Cursor/Img/" + name + ".png");
-        std::filesystem::create_directories(path.parent_path());
-        EXPECT_TRUE(sim::WritePngRgba(path.string(), side, side, pixels));
-        return app::s_ExePath + "Cursor\\Img\\" + name + ".png";
-    }
-
-    void WriteDoubleDensity() { WriteImage("a@2x", 48, {30, 30, 220, 255}); }
+    void WriteDoubleDensity() { WriteCursorImage("a@2x", 48, {30, 30, 220, 255}); }
 
     // Starts the program with the pointer at p and applies a category.
     void StartAt(Point p, const std::string& category, std::array<std::int32_t, 9> params) {
@@ -298,6 +288,45 @@ TEST_P(MonitorScaleCaseTest, ARingCentresItsImagesByTheirDrawnSize) {
     EXPECT_EQ(Record(2).picturePos, (Point{effects::OrbitX(180, kRadius, c.pointer.x, side),
                                            effects::OrbitY(180, kRadius, c.pointer.y, side)}));
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Record(i).pictureSize, (platform::Size{c.side, c.side}));
+}
+
+TEST_F(MonitorScaleTest, WindowsTakeTheScaleOfEachMonitorTheyMoveOnto) {
+    WriteDoubleDensity();
+    for (const bool tinted : {false, true}) {
+        SCOPED_TRACE(tinted ? "random colour" : "own colour");
+        StartAt({1000, 300}, "Chain", {3, 100, 0, 0, 0, 0, 0, 0, 0});
+        app::g_b_RandomColor = tinted;
+        app::ReloadCursor();
+        ASSERT_EQ(Controller().LiveWindows().size(), 3u);
+        const std::uint32_t colour = Record(0).picture.at(Record(0).picture.size() / 2);
+        const struct {
+            Point pointer;
+            std::int32_t side;
+            bool blue;
+        } steps[] = {
+            {{1100, 300}, 48, true},    // onto the 192-DPI monitor: the @2x file
+            {{-300, 300}, 36, false},   // across the primary onto the 144-DPI one
+            {{900, 300}, 24, false},    // back to the primary
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.pointer.x << "," << step.pointer.y);
+            desktop().ScriptPointerMove(desktop().Now() + 1, step.pointer);
+            desktop().RunUntil(desktop().Now() + 200);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(Record(i).picturePos, step.pointer);
+                EXPECT_EQ(Record(i).pictureSize, (platform::Size{step.side, step.side}));
+                EXPECT_EQ(Controller().LiveWindows()[i]->GetImage()->Width(), static_cast<std::uint32_t>(step.side));
+                if (!tinted) {
+                    EXPECT_EQ(ShowsBlue(i), step.blue);
+                }
+            }
+            // A tinted window keeps its tint: the flat red file tints to one colour at every scale.
+            if (tinted && !step.blue) {
+                EXPECT_EQ(Record(0).picture.at(Record(0).picture.size() / 2), colour);
+            }
+        }
+        StopProgram();
+    }
 }
 
 // ---------------------------------------------------------------- the image cache at a scale

@@ -22,20 +22,10 @@ protected:
                   "[General]\r\nCount=2\r\nName0=Group\r\nName1=Spawn\r\n"
                   "[Group]\r\nState=1\r\nCursorType=4\r\nCursorSubType=5\r\n"
                   "[Spawn]\r\nState=1\r\nCursorType=2\r\nCursorSubType=5\r\n");
-        for (const char* name : {"a", "b"}) images_.push_back(WriteImage(name, 4, {10, 20, 30, 200}));
+        for (const char* name : {"a", "b"}) images_.push_back(WriteCursorImage(name, 4, {10, 20, 30, 200}));
         StartProgram();
         app::g_b_RandomColor = false;
         app::g_b_RandomImage = false;
-    }
-
-    // A side x side PNG of one colour under Cursor\Img; returns its program path.
-    std::string WriteImage(const std::string& name, std::uint32_t side, std::array<std::uint8_t, 4> rgba) {
-        std::vector<std::uint8_t> pixels;
-        for (std::uint32_t i = 0; i < side * side; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-        const auto path = file("Cursor/Img/" + name + ".png");
-        std::filesystem::create_directories(path.parent_path());
-        EXPECT_TRUE(sim::WritePngRgba(path.string(), side, side, pixels));
-        return app::s_ExePath + "Cursor\\Img\\" + name + ".png";
     }
 
     controller::TMessageF& Controller() { return *app::MessageF; }
@@ -93,7 +83,7 @@ TEST_F(SharedImagesTest, ApplyingAgainAndSwitchingOffStartFromAnEmptyCache) {
 TEST_F(SharedImagesTest, AFileChangedOnDiskShowsFromTheNextApply) {
     Apply("Group", {2, 100, 0, 0, 0, 0, 0, 0, 0}, {images_[0]});
     EXPECT_EQ(Controller().LiveWindows().front()->GetImage()->Width(), 4u);
-    WriteImage("a", 6, {10, 20, 30, 200});
+    WriteCursorImage("a", 6, {10, 20, 30, 200});
     app::ReloadCursor();
     for (const auto& w : Controller().LiveWindows()) EXPECT_EQ(w->GetImage()->Width(), 6u);
 }

@@ -19,6 +19,22 @@ constexpr char kLogPixels[] = "LogPixels";
 constexpr std::uint32_t kImageSize = 24;
 constexpr Point kPointer{400, 300};
 
+// ---------------------------------------------------------------- the monitors
+
+TEST(Monitors, ThePrimaryComesFirstAndAPointOutsideTakesTheNearest) {
+    const std::vector<platform::Monitor> monitors = platform::Monitors();
+    ASSERT_FALSE(monitors.empty());
+    const platform::ScreenRect primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_EQ(monitors.front().bounds, primary);
+    EXPECT_GE(monitors.front().dpi, platform::kStandardDpi / 2);
+    for (const platform::Monitor& m : monitors) {
+        // The system's choice agrees with the list, inside and far outside.
+        EXPECT_EQ(platform::MonitorAt({m.bounds.left, m.bounds.top}), m);
+        EXPECT_EQ(platform::MonitorOfRect(m.bounds), m);
+    }
+    EXPECT_EQ(platform::MonitorAt({-100000, -100000}), platform::PickMonitorAt(monitors, {-100000, -100000}));
+}
+
 // ---------------------------------------------------------------- in the child process
 
 class MonitorDpiTest : public nuxotest::ProgramTest {};

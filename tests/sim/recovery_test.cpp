@@ -1,0 +1,206 @@
+// Effects that never stay stuck or dead, on the simulated desktop: after a
+// change of the desktop the controller starts afresh (windows, category,
+// hook), and while the effects are on a watchdog re-installs a hook that
+// went deaf. Both only while the effects are on.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/Messages.h"
+#include "controller/MessageForm.h"
+#include "platform/sim/PngWriter.h"
+#include "tests/sim/SimFixture.h"
+
+namespace {
+
+using platform::Point;
+using Controller = controller::TMessageF;
+
+class RecoveryTest : public testsupport::SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        WriteFile("Category.ini",
+                  "[General]\r\nCount=1\r\nName0=Ring\r\n"
+                  "[Ring]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\n");
+        const std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
+        const auto path = file("Cursor/Img/a.png");
+        std::filesystem::create_directories(path.parent_path());
+        sim::WritePngRgba(path.string(), 4, 4, rgba);
+    }
+
+    // The program with a ring of three standing windows.
+    void Start() {
+        StartProgram();
+        *app::g_sl_SelectCursor = {app::s_ExePath + "Cursor\\Img\\a.png"};
+        app::g_s_MovingMethodName = "Ring";
+        app::g_i_ParaArray = {3, 100, 20, 10};
+        app::ReloadCursor();
+        ASSERT_EQ(Live().size(), 3u);
+    }
+
+    Controller& C() { return *app::MessageF; }
+
+    std::set<platform::WindowHandle> Live() {
+        std::set<platform::WindowHandle> handles;
+        for (const auto& w : C().LiveWindows()) handles.insert(w->Handle());
+        return handles;
+    }
+
+    void RunFor(std::uint64_t ms) { desktop().RunUntil(desktop().Now() + ms); }
+    void Move(Point p) {
+        desktop().ScriptPointerMove(desktop().Now() + 1, p);
+        RunFor(1);
+    }
+};
+
+// ---------------------------------------------------------------- desktop changes
+
+TEST_F(RecoveryTest, ADesktopChangeClearsTheWindowsReinstallsTheHookAndAppliesTheCategoryAgain) {
+    Start();
+    Move({100, 100});
+    const std::set<platform::WindowHandle> before = Live();
+    const sim::HookLibraryRecord hookBefore = desktop().hook;
+    // The pointer is elsewhere now, unreported: the new hook reads it.
+    desktop().SetPointer({700, 500});
+
+    desktop().ScriptDesktopChange(desktop().Now() + 1);
+    RunFor(1);
+
+    for (platform::WindowHandle old : before) EXPECT_EQ(desktop().Find(old), nullptr) << "a window stayed";
+    const std::set<platform::WindowHandle> after = Live();
+    ASSERT_EQ(after.size(), 3u);
+    for (platform::WindowHandle w : after) {
+        EXPECT_EQ(before.count(w), 0u) << "the same window again";
+        EXPECT_TRUE(desktop().Find(w)->visible);
+    }
+    EXPECT_EQ(desktop().hook.disableCalls, hookBefore.disableCalls + 1);
+    EXPECT_EQ(desktop().hook.enableCalls, hookBefore.enableCalls + 1);
+    EXPECT_EQ(desktop().hook.loads, hookBefore.loads) << "the library stays loaded";
+    EXPECT_TRUE(C().HookActive());
+    EXPECT_EQ(app::g_pt_MousePos, (Point{700, 500}));
+    Move({710, 505});
+    EXPECT_EQ(app::g_pt_MousePos, (Point{710, 505}));
+}
+
+TEST_F(RecoveryTest, AfterAScaleChangeTheNewWindowsAreDrawnAtTheNewScale) {
+    Start();
+    for (platform::WindowHandle w : Live()) EXPECT_EQ(desktop().Find(w)->pictureSize, (platform::Size{4, 4}));
+    desktop().monitors.front().dpi = 192;
+    desktop().ChangeDesktop();
+    desktop().DrainQueue();
+    ASSERT_EQ(Live().size(), 3u);
+    for (platform::WindowHandle w : Live()) EXPECT_EQ(desktop().Find(w)->pictureSize, (platform::Size{8, 8}));
+}
+
+TEST_F(RecoveryTest, ADesktopChangeBringsADeafHookBack) {
+    Start();
+    desktop().hook.deaf = true;
+    Move({100, 100});
+    ASSERT_NE(app::g_pt_MousePos, (Point{100, 100}));
+    desktop().ChangeDesktop();
+    desktop().DrainQueue();
+    Move({120, 130});
+    EXPECT_EQ(app::g_pt_MousePos, (Point{120, 130}));
+}
+
+TEST_F(RecoveryTest, WithTheEffectsOffADesktopChangeChangesNothing) {
+    Start();
+    app::DisableCursor();
+    const sim::HookLibraryRecord hookBefore = desktop().hook;
+    desktop().ChangeDesktop();
+    desktop().DrainQueue();
+    EXPECT_TRUE(Live().empty());
+    EXPECT_FALSE(C().HookActive());
+    EXPECT_EQ(desktop().hook.enableCalls, hookBefore.enableCalls);
+    // Switched on again, everything is there as usual.
+    app::EnableCursor();
+    EXPECT_EQ(Live().size(), 3u);
+    EXPECT_TRUE(C().HookActive());
+}
+
+TEST_F(RecoveryTest, TheWatchEndsWithTheController) {
+    Start();
+    ASSERT_EQ(desktop().desktopChangeWatchTarget, C().Handle());
+    ASSERT_EQ(desktop().desktopChangeWatchMessage, app::WM_DESKTOP_CHANGED);
+    StopProgram();
+    EXPECT_EQ(desktop().desktopChangeWatchTarget, 0u);
+}
+
+// ---------------------------------------------------------------- the watchdog
+
+TEST_F(RecoveryTest, TheWatchdogReinstallsADeafHookAtItsNextLookAfterAMove) {
+    Start();
+    RunFor(Controller::kHookWatchdogMs / 2);
+    const int enables = desktop().hook.enableCalls;
+    desktop().hook.deaf = true;
+    Move({100, 100});
+    Move({150, 120});
+
+    // Nothing until the watchdog looks, one second after the effects came on.
+    desktop().RunUntil(Controller::kHookWatchdogMs - 1);
+    EXPECT_EQ(desktop().hook.enableCalls, enables);
+    desktop().RunUntil(Controller::kHookWatchdogMs);
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
+    EXPECT_FALSE(desktop().hook.deaf);
+    EXPECT_EQ(app::g_pt_MousePos, (Point{150, 120})) << "binding read the pointer";
+    Move({160, 125});
+    EXPECT_EQ(app::g_pt_MousePos, (Point{160, 125}));
+}
+
+TEST_F(RecoveryTest, TheWatchdogLeavesAHookAloneThatSpeaksOrHasNothingToSay) {
+    Start();
+    const sim::HookLibraryRecord hookBefore = desktop().hook;
+    // A hook that reports every move.
+    for (int i = 0; i < 30; ++i) {
+        Move({100 + i, 100});
+        RunFor(200);
+    }
+    // A deaf hook under a pointer at rest: nothing shows it is deaf.
+    desktop().hook.deaf = true;
+    RunFor(5 * Controller::kHookWatchdogMs);
+    EXPECT_EQ(desktop().hook.enableCalls, hookBefore.enableCalls);
+    EXPECT_EQ(desktop().hook.disableCalls, hookBefore.disableCalls);
+}
+
+struct WatchCase {
+    const char* name;
+    sim::HookLibraryMode mode;
+    bool effectsOn;
+    bool watching;
+};
+
+class HookWatchdogState : public RecoveryTest, public testing::WithParamInterface<WatchCase> {};
+
+TEST_P(HookWatchdogState, RunsOnlyWhileEffectsAreOnWithTheLibraryLoaded) {
+    desktop().hookMode = GetParam().mode;
+    Start();
+    if (!GetParam().effectsOn) app::DisableCursor();
+    EXPECT_EQ(C().GetHookWatchdog().Enabled(), GetParam().watching);
+    if (GetParam().effectsOn) return;
+    app::EnableCursor();
+    EXPECT_TRUE(C().GetHookWatchdog().Enabled()) << "back with the effects";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HookWatchdogState,
+    testing::Values(WatchCase{"EffectsOn", sim::HookLibraryMode::Present, true, true},
+                    WatchCase{"EffectsOff", sim::HookLibraryMode::Present, false, false},
+                    WatchCase{"LibraryRefusing", sim::HookLibraryMode::Refusing, true, true},
+                    WatchCase{"LibraryMissing", sim::HookLibraryMode::Missing, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryTest, ARefusedBindingIsAskedAgainOnlyWhenThePointerMovedUnheard) {
+    desktop().hookMode = sim::HookLibraryMode::Refusing;
+    Start();
+    const int enables = desktop().hook.enableCalls;
+    RunFor(3 * Controller::kHookWatchdogMs);
+    EXPECT_EQ(desktop().hook.enableCalls, enables) << "the pointer never moved";
+    desktop().hookMode = sim::HookLibraryMode::Present;
+    Move({300, 300});
+    RunFor(Controller::kHookWatchdogMs);
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
+    EXPECT_TRUE(C().HookActive());
+}
+
+}  // namespace
