@@ -58,9 +58,13 @@ TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF"
     Timer.OnTimer = [this] { TimerTimer(); };
     DesktopTimer.OnTimer = [this] { CheckDesktop(); };
     HookWatchdog.OnTimer = [this] { WatchHook(); };
+    effects::TBaseForm::SetWindowPool(&WindowPool_);
 }
 
-TMessageF::~TMessageF() = default;
+TMessageF::~TMessageF() {
+    // The windows still live go with their system windows from here on.
+    effects::TBaseForm::SetWindowPool(nullptr);
+}
 
 void TMessageF::WndProc(platform::Message& m) {
     switch (m.msg) {
@@ -246,6 +250,8 @@ void TMessageF::UpdateDesktopTimer() {
 }
 
 void TMessageF::OptionsChanged() {
+    // A kept window was made under the old options (hidden from capture).
+    WindowPool_.Clear();
     for (const auto* list : {&LiveWindows_, &Ripples_})
         for (const auto& window : *list)
             if (window) platform::SetHiddenFromCapture(window->Handle(), app::g_Options.HideFromCapture);
@@ -304,6 +310,9 @@ std::unique_ptr<effects::TBaseForm> TMessageF::RemoveLiveWindow(const effects::T
 }
 
 void TMessageF::ClearLiveWindows() {
+    // No window is kept while the effect goes: the pool opens again with
+    // the next category's cap.
+    WindowPool_.SetCapacity(0);
     // First to last: a chain's head, the only link with a running timer,
     // goes first.
     for (auto& window : LiveWindows_) window.reset();
@@ -345,6 +354,7 @@ void TMessageF::ApplyCategory() {
         case 4: SetUpGroup(category.cursorSubType); break;
         default: break;
     }
+    WindowPool_.SetCapacity(static_cast<std::size_t>(std::max(MaxWindows_, 0)));
 }
 
 void TMessageF::ClearEffects() { ApplyCategory(); }

@@ -16,6 +16,7 @@
 #include "effects/EffectParams.h"
 #include "effects/ImageCache.h"
 #include "effects/TailBaseForm.h"
+#include "effects/WindowPool.h"
 #include "hook/HookContract.h"
 #include "platform/Form.h"
 #include "platform/Library.h"
@@ -69,6 +70,8 @@ public:
     const std::vector<std::unique_ptr<effects::TBaseForm>>& Ripples() const { return Ripples_; }
     // The decoded images of the applied category.
     const effects::ImageCache& Images() const { return Images_; }
+    // The system windows of ended effect windows, kept for the next ones.
+    const effects::WindowPool& Windows() const { return WindowPool_; }
 
 protected:
     void WndProc(platform::Message& m) override;
@@ -121,6 +124,7 @@ private:
     bool SpawnOnMove_ = false;
     effects::EffectParams SpawnParams;
     effects::ImageCache Images_;
+    effects::WindowPool WindowPool_;
 
     platform::Timer DesktopTimer{kDesktopCheckMs, false};
     platform::Timer HookWatchdog{kHookWatchdogMs, false};

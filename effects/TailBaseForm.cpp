@@ -12,9 +12,20 @@ namespace {
 
 std::uint64_t g_lastSerial = 0;
 TBaseForm::DrawingPath g_drawingPath = TBaseForm::DrawingPath::Retained;
+WindowPool* g_windowPool = nullptr;
 
 constexpr std::uint32_t kOverlayStyle =
     platform::exstyle::kLayered | platform::exstyle::kTransparent | platform::exstyle::kTopmost;
+
+const platform::FormSpec kEffectWindowSpec{platform::FormStyle::Overlay, "BaseForm", {}};
+
+std::uint32_t SizeClassOf(platform::Bitmap* image) {
+    return image ? WindowPool::SizeClass(image->Width(), image->Height()) : 0;
+}
+
+WindowPool::Kept TakePooledWindow(platform::Bitmap* image) {
+    return g_windowPool ? g_windowPool->Take(SizeClassOf(image)) : WindowPool::Kept{};
+}
 
 std::uint8_t Low8(std::int32_t alpha) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(alpha) & 0xFF); }
 
@@ -25,11 +36,20 @@ void TBaseForm::ResetSerialsForTests() { g_lastSerial = 0; }
 void TBaseForm::SetDrawingPath(DrawingPath path) { g_drawingPath = path; }
 TBaseForm::DrawingPath TBaseForm::GetDrawingPath() { return g_drawingPath; }
 
+void TBaseForm::SetWindowPool(WindowPool* pool) { g_windowPool = pool; }
+
 TBaseForm::TBaseForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
                      std::int32_t alpha, std::int32_t kind, bool randomColor)
-    : platform::Form({platform::FormStyle::Overlay, "BaseForm", {}}),
+    : TBaseForm(TakePooledWindow(image.get()), controllerWnd, image, alpha, kind, randomColor) {}
+
+TBaseForm::TBaseForm(WindowPool::Kept pooled, platform::WindowHandle controllerWnd,
+                     std::shared_ptr<platform::Bitmap> image, std::int32_t alpha, std::int32_t kind,
+                     bool randomColor)
+    : platform::Form(kEffectWindowSpec, std::move(pooled.window)),
       Image(std::move(image)),
       ControllerWnd(controllerWnd),
+      spareCanvas_(std::move(pooled.canvas)),
+      sizeClass_(SizeClassOf(Image.get())),
       serial_(++g_lastSerial) {
     Timer.OnTimer = [this] { NextFrame(); };
     if (randomColor) {
@@ -51,9 +71,18 @@ TBaseForm::TBaseForm(platform::WindowHandle controllerWnd, std::shared_ptr<platf
 
 TBaseForm::~TBaseForm() {
     Timer.SetEnabled(false);
-    canvas_.reset();
+    HandBackWindow();
     Image.reset();
     if (EffectEvents* events = Events()) events->Destroyed(serial_);
+}
+
+void TBaseForm::HandBackWindow() {
+    if (!g_windowPool || !g_windowPool->HasRoom()) return;
+    // Shown again, the window must not show this image for an instant
+    // before its next owner's first drawing.
+    if (canvas_) canvas_->Blank(*this);
+    std::unique_ptr<platform::LayeredCanvas> canvas = canvas_ ? std::move(canvas_) : std::move(spareCanvas_);
+    g_windowPool->Keep(sizeClass_, {Detach(), std::move(canvas)});
 }
 
 void TBaseForm::SetParams(EffectParams params, bool reseed) {
@@ -81,6 +110,7 @@ void TBaseForm::MatchMonitorScale() {
     if (!image) return;
     Image = std::move(image);
     scalePercent_ = scale;
+    sizeClass_ = SizeClassOf(Image.get());
     // The kept surface shows the image at the old size.
     surfaceHoldsImage_ = false;
     SetClientSize({static_cast<std::int32_t>(Image->Width()), static_cast<std::int32_t>(Image->Height())});
@@ -96,7 +126,7 @@ void TBaseForm::ShowAt(Point pt) {
         SetClientSize({static_cast<std::int32_t>(shown->Width()), static_cast<std::int32_t>(shown->Height())});
     ShownAlpha = Alpha;
     blendAlpha_ = Low8(Alpha);
-    canvas_ = std::make_unique<platform::LayeredCanvas>();
+    canvas_ = spareCanvas_ ? std::move(spareCanvas_) : std::make_unique<platform::LayeredCanvas>();
     Draw(platform::LayeredCanvas::Show::BeforeUpdate);
     AfterFrame();
 }

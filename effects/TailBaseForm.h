@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "effects/EffectParams.h"
+#include "effects/WindowPool.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
 #include "platform/LayeredCanvas.h"
@@ -76,6 +77,11 @@ public:
     static void SetDrawingPath(DrawingPath path);
     static DrawingPath GetDrawingPath();
 
+    // Where effect windows take their system window from and hand it back
+    // to when they go (null: every window creates its own and destroys it).
+    // The controller installs its pool for its life.
+    static void SetWindowPool(WindowPool* pool);
+
 protected:
     virtual void Advance() {}
     virtual void AfterFrame() {}
@@ -103,11 +109,18 @@ protected:
     std::array<std::int32_t, 10> Value{};
 
 private:
+    TBaseForm(WindowPool::Kept pooled, platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
+              std::int32_t alpha, std::int32_t kind, bool randomColor);
     void Draw(platform::LayeredCanvas::Show show);
+    // Hands the system window and canvas to the pool, when there is room.
+    void HandBackWindow();
     // Takes the image at the scale of the monitor under Pos, if that changed.
     void MatchMonitorScale();
 
     std::unique_ptr<platform::LayeredCanvas> canvas_;  // from ShowAt on
+    // The canvas that came from the pool with the window, until ShowAt.
+    std::unique_ptr<platform::LayeredCanvas> spareCanvas_;
+    std::uint32_t sizeClass_ = 0;
     std::uint8_t blendAlpha_ = 0;                      // low 8 bits of the alpha last drawn
     // The canvas's kept surface shows Image (not a frame image), at this size.
     bool surfaceHoldsImage_ = false;

@@ -36,6 +36,41 @@ inline constexpr const char* kFormWindowClass = "NuxoForm";
 // the forms show it on their caption.
 inline constexpr int kProgramIconResource = 1;
 
+// A system window that no form owns: hidden, bound to no object, kept so
+// that a later form can take it over instead of creating one (see
+// Form::Detach). Destroyed with this object unless a form took it.
+class DetachedWindow {
+public:
+    DetachedWindow() = default;
+    explicit DetachedWindow(WindowHandle handle) : handle_(handle) {}
+    ~DetachedWindow();
+    DetachedWindow(DetachedWindow&& other) noexcept : handle_(other.Release()) {}
+    DetachedWindow& operator=(DetachedWindow&& other) noexcept {
+        if (this != &other) {
+            DetachedWindow dropped(Release());
+            handle_ = other.Release();
+        }
+        return *this;
+    }
+
+    explicit operator bool() const { return handle_ != 0; }
+    WindowHandle Handle() const { return handle_; }
+
+    // Hides the window and unbinds it from this form, which has no window
+    // from then on: no message reaches the form, and destroying the form
+    // leaves the window alone.
+    DetachedWindow Detach();
+    // Gives the window up without destroying it.
+    WindowHandle Release() {
+        const WindowHandle handle = handle_;
+        handle_ = 0;
+        return handle;
+    }
+
+private:
+    WindowHandle handle_ = 0;
+};
+
 // Extended window style bits (the values the system uses).
 namespace exstyle {
 inline constexpr std::uint32_t kTopmost = 0x8;
@@ -47,11 +82,21 @@ inline constexpr std::uint32_t kLayered = 0x80000;   // per-pixel alpha
 class Form {
 public:
     explicit Form(const FormSpec& description);
+    // Takes over `window` (detached from a form of the same style) when it
+    // holds one, and creates a window as above otherwise. The window taken
+    // over stays hidden, goes to the top of its band, and keeps its size,
+    // styles and last layered image until the form changes them.
+    Form(const FormSpec& description, DetachedWindow window);
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
     WindowHandle Handle() const { return handle_; }
+
+    // Hides the window and unbinds it from this form, which has no window
+    // from then on: no message reaches the form, and destroying the form
+    // leaves the window alone.
+    DetachedWindow Detach();
 
     std::string Caption() const;
     void SetCaption(const std::string& caption);

@@ -45,6 +45,11 @@ public:
     // rendered. Only after a Render of a non-empty image.
     void Update(Form& window, Point pos, std::uint8_t constantAlpha);
 
+    // Makes the window show nothing (constant alpha 0) where it stands,
+    // before it is hidden for reuse: shown again, it shows nothing until its
+    // next drawing.
+    void Blank(Form& window);
+
     struct Native;
 
 private:

@@ -5,7 +5,9 @@
 //    only, or hand the kept surface over with a new constant alpha);
 //  - spawning one particle with and without the image cache: the image step
 //    alone (the cached image against a decode of the file), and the whole
-//    spawn (image, window, set-up, first frame, destruction).
+//    spawn (image, window, set-up, first frame, destruction);
+//  - the whole spawn of a cached image with a new system window each time
+//    and with the window kept from the particle before (the window pool).
 // Each figure is the median of several rounds, the two sides of a pair
 // measured alternately so that a busy machine slows both alike.
 #include <windows.h>
@@ -22,6 +24,7 @@
 #include "effects/ImageCache.h"
 #include "effects/Random.h"
 #include "effects/TailBaseForm.h"
+#include "effects/WindowPool.h"
 #include "platform/Bitmap.h"
 
 namespace {
@@ -207,6 +210,20 @@ int main() {
         Row("spawn, image step", Median(decodeImage), Median(cachedImage), "decoded", "cached");
         Row("spawn, whole (image, window, first frame)", Median(decodeSpawn), Median(cachedSpawn), "decoded",
             "cached");
+
+        effects::WindowPool pool;
+        pool.SetCapacity(8);
+        std::vector<double> newWindow, pooledWindow;
+        for (int r = 0; r < kRounds; ++r) {
+            newWindow.push_back(PerCall(40, [&] { spawn(cache.Get(path)); }));
+            PumpMessages();
+            effects::TBaseForm::SetWindowPool(&pool);
+            pooledWindow.push_back(PerCall(40, [&] { spawn(cache.Get(path)); }));
+            effects::TBaseForm::SetWindowPool(nullptr);
+            PumpMessages();
+        }
+        pool.Clear();
+        Row("spawn, whole, cached image", Median(newWindow), Median(pooledWindow), "new window", "pooled");
     }
     DeleteFileA(path.c_str());
     platform::StopImageLibrary(gdiplus);

@@ -18,6 +18,7 @@ void Desktop::Reset(Size screen) {
     windows_.clear();
     nextHandle_ = 0x10010;
     stackCounter_ = 0;
+    windowsCreated_ = 0;
     queue_.clear();
     timers_.clear();
     dueTimers_.clear();
@@ -211,6 +212,7 @@ WindowHandle Desktop::CreateWindowRecord(platform::Form* form, const platform::F
     WindowRecord record;
     record.handle = nextHandle_;
     nextHandle_ += 4;
+    ++windowsCreated_;
     record.form = form;
     record.style = description.style;
     record.caption = description.caption;

@@ -139,6 +139,8 @@ public:
     void DestroyWindowRecord(WindowHandle handle);
     WindowRecord* Find(WindowHandle handle);
     const std::map<WindowHandle, WindowRecord>& windows() const { return windows_; }
+    // System windows created since the last Reset.
+    std::uint64_t WindowsCreated() const { return windowsCreated_; }
     void BringToTop(WindowRecord& w) { w.stackOrder = ++stackCounter_; }
     // A top-level window of another program, e.g. a running first instance
     // (a form, unless another class is given: "#32770" for a message box).
@@ -253,6 +255,7 @@ private:
     std::map<WindowHandle, WindowRecord> windows_;
     WindowHandle nextHandle_ = 0x10010;
     std::uint64_t stackCounter_ = 0;
+    std::uint64_t windowsCreated_ = 0;
     std::deque<PostedMessage> queue_;
     std::map<std::uintptr_t, TimerSlot> timers_;  // key = creation order
     // The active timers by due time, then creation order: begin() is the

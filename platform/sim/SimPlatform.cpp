@@ -67,7 +67,34 @@ void ShowErrorBox(const std::string& title, const std::string& text) { D().error
 
 Form::Form(const FormSpec& description) : handle_(D().CreateWindowRecord(this, description)) {}
 
-Form::~Form() { D().DestroyWindowRecord(handle_); }
+Form::Form(const FormSpec& description, DetachedWindow window) {
+    sim::WindowRecord* w = D().Find(window.Handle());
+    if (!w) {
+        handle_ = D().CreateWindowRecord(this, description);
+        return;
+    }
+    handle_ = window.Release();
+    w->form = this;
+    D().BringToTop(*w);
+}
+
+Form::~Form() {
+    if (handle_) D().DestroyWindowRecord(handle_);
+}
+
+DetachedWindow::~DetachedWindow() {
+    if (handle_) D().DestroyWindowRecord(handle_);
+}
+
+DetachedWindow Form::Detach() {
+    sim::WindowRecord* w = D().Find(handle_);
+    const WindowHandle handle = handle_;
+    handle_ = 0;
+    if (!w) return {};
+    w->visible = false;
+    w->form = nullptr;
+    return DetachedWindow(handle);
+}
 
 std::string Form::Caption() const {
     const sim::WindowRecord* w = D().Find(handle_);
@@ -334,6 +361,15 @@ void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) 
     w->constantAlpha = constantAlpha;
     native_->alpha = constantAlpha;
     ++w->updateCount;
+}
+
+void LayeredCanvas::Blank(Form& window) {
+    sim::WindowRecord* w = D().Find(window.Handle());
+    if (!w) return;
+    w->constantAlpha = 0;
+    native_->alpha = 0;
+    ++w->updateCount;
+    ++w->pixelUploads;
 }
 
 }  // namespace platform

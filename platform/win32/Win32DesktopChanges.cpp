@@ -50,28 +50,13 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, msg, wParam, lParam);
 }
 
-HWND CreateListener() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(instance, kListenerClass, &wc)) {
-        wc = {};
-        wc.lpfnWndProc = ListenerProc;
-        wc.hInstance = instance;
-        wc.lpszClassName = kListenerClass;
-        if (!RegisterClassA(&wc)) return nullptr;
-    }
-    // Top-level and never shown: broadcasts reach it, the user never sees it.
-    return CreateWindowExA(WS_EX_TOOLWINDOW, kListenerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                           nullptr);
-}
-
 }  // namespace
 
 void WatchDesktopChanges(WindowHandle target, std::uint32_t message) {
     g_watch.target = reinterpret_cast<HWND>(target);
     g_watch.message = message;
     if (g_watch.listener) return;
-    g_watch.listener = CreateListener();
+    g_watch.listener = win32::CreateListenerWindow(kListenerClass, ListenerProc);
     // Without the session notification (a system without the service) the
     // other changes still arrive.
     if (g_watch.listener)

@@ -43,21 +43,6 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, msg, wParam, lParam);
 }
 
-HWND CreateListener() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(instance, kListenerClass, &wc)) {
-        wc = {};
-        wc.lpfnWndProc = ListenerProc;
-        wc.hInstance = instance;
-        wc.lpszClassName = kListenerClass;
-        if (!RegisterClassA(&wc)) return nullptr;
-    }
-    // A top-level window that is never shown: the shell hook wants one.
-    return CreateWindowExA(WS_EX_TOOLWINDOW, kListenerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                           nullptr);
-}
-
 // The last program name looked up, so that the twice-a-second check does not
 // open the same process again and again.
 struct ProgramCache {
@@ -163,7 +148,7 @@ void WatchForeground(WindowHandle target, std::uint32_t message) {
     g_watch.pending = false;
     if (g_watch.listener) return;
     g_watch.shellHookMessage = RegisterWindowMessageA("SHELLHOOK");
-    g_watch.listener = CreateListener();
+    g_watch.listener = win32::CreateListenerWindow(kListenerClass, ListenerProc);
     // Where the shell does not offer its hook, the controller's own check
     // still finds every change within half a second.
     if (g_watch.listener && !RegisterShellHookWindow(g_watch.listener)) {

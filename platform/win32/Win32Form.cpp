@@ -152,15 +152,34 @@ WindowPlacement PlacementFor(const FormSpec& description) {
     return placement;
 }
 
-}  // namespace
-
-Form::Form(const FormSpec& description) {
+// The system window of a new form, bound to `form` from its first message.
+WindowHandle CreateFor(const FormSpec& description, Form* form) {
     RegisterFormClass();
     const WindowPlacement placement = PlacementFor(description);
     const RECT& bounds = placement.bounds;
-    handle_ = reinterpret_cast<WindowHandle>(CreateWindowExA(
+    return reinterpret_cast<WindowHandle>(CreateWindowExA(
         placement.exStyle, kFormClassName, description.caption.c_str(), placement.style, bounds.left, bounds.top,
-        bounds.right - bounds.left, bounds.bottom - bounds.top, placement.parent, nullptr, ThisModule(), this));
+        bounds.right - bounds.left, bounds.bottom - bounds.top, placement.parent, nullptr, ThisModule(), form));
+}
+
+}  // namespace
+
+DetachedWindow::~DetachedWindow() {
+    if (handle_) DestroyWindow(Hwnd(handle_));
+}
+
+Form::Form(const FormSpec& description) : handle_(CreateFor(description, this)) {}
+
+Form::Form(const FormSpec& description, DetachedWindow window) {
+    if (!window || !IsWindow(Hwnd(window.Handle()))) {
+        handle_ = CreateFor(description, this);
+        return;
+    }
+    handle_ = window.Release();
+    SetWindowLongPtrA(Hwnd(handle_), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // A window created now would be the topmost of all: so is this one.
+    SetWindowPos(Hwnd(handle_), description.style == FormStyle::Overlay ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 Form::~Form() {
@@ -169,6 +188,15 @@ Form::~Form() {
     // (WM_DESTROY, WM_NCDESTROY) must not reach this object's table.
     SetWindowLongPtrA(Hwnd(handle_), GWLP_USERDATA, 0);
     DestroyWindow(Hwnd(handle_));
+}
+
+DetachedWindow Form::Detach() {
+    const HWND hwnd = Hwnd(handle_);
+    handle_ = 0;
+    if (!hwnd) return {};
+    ShowWindow(hwnd, SW_HIDE);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    return DetachedWindow(reinterpret_cast<WindowHandle>(hwnd));
 }
 
 std::string Form::Caption() const {

@@ -107,6 +107,23 @@ inline std::string ProgramFileName(DWORD processId) {
     return slash == std::string::npos ? full : full.substr(slash + 1);
 }
 
+// A top-level window of the program's own that is never shown, of a class
+// registered here on first use: where the system talks only to top-level
+// windows (shell hook messages, broadcasts), it listens. Null on failure.
+inline HWND CreateListenerWindow(const char* className, WNDPROC procedure) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(instance, className, &wc)) {
+        wc = {};
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = instance;
+        wc.lpszClassName = className;
+        if (!RegisterClassA(&wc)) return nullptr;
+    }
+    return CreateWindowExA(WS_EX_TOOLWINDOW, className, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                           nullptr);
+}
+
 // Text from the program's 8-bit strings (the system's ANSI code page) as the
 // UTF-16 that wide-character APIs take, and back.
 std::wstring WideFromAnsi(const std::string& text);

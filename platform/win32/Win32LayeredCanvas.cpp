@@ -167,4 +167,20 @@ void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) 
     native_->alpha = constantAlpha;
 }
 
+void LayeredCanvas::Blank(Form& window) {
+    // A constant alpha only takes with a source surface: the kept one, or a
+    // cleared pixel when nothing is kept.
+    Size size = native_->uploaded;
+    if (size.width <= 0) {
+        size = {1, 1};
+        if (!native_->PrepareSurface(size)) return;
+    }
+    SIZE extent{size.width, size.height};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 0, AC_SRC_ALPHA};
+    UpdateLayeredWindow(reinterpret_cast<HWND>(window.Handle()), native_->target.get(), nullptr, &extent,
+                        native_->memory.get(), &origin, 0, &blend, ULW_ALPHA);
+    native_->alpha = 0;
+}
+
 }  // namespace platform

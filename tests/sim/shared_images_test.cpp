@@ -1,7 +1,11 @@
+// What the effect windows share.
 // The decoded images of the applied category: one decode per file, shared by
 // every window that shows it, a private copy only for a tinted window, a file
 // changed on disk read again, and the cache emptied on every apply and when
 // the effects go off.
+// The system windows of ended particles: kept hidden and blank for the next
+// particle of their size class, never more than the category's cap, none
+// kept across an apply, an options change or the effects going off.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +13,7 @@
 
 #include "controller/MessageForm.h"
 #include "effects/ImageCache.h"
+#include "effects/WindowPool.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
 
@@ -19,9 +24,10 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         WriteFile("Category.ini",
-                  "[General]\r\nCount=2\r\nName0=Group\r\nName1=Spawn\r\n"
+                  "[General]\r\nCount=3\r\nName0=Group\r\nName1=Spawn\r\nName2=Zoom\r\n"
                   "[Group]\r\nState=1\r\nCursorType=4\r\nCursorSubType=5\r\n"
-                  "[Spawn]\r\nState=1\r\nCursorType=2\r\nCursorSubType=5\r\n");
+                  "[Spawn]\r\nState=1\r\nCursorType=2\r\nCursorSubType=5\r\n"
+                  "[Zoom]\r\nState=1\r\nCursorType=2\r\nCursorSubType=4\r\n");
         for (const char* name : {"a", "b"}) images_.push_back(WriteCursorImage(name, 4, {10, 20, 30, 200}));
         StartProgram();
         app::g_b_RandomColor = false;
@@ -103,6 +109,127 @@ TEST_F(SharedImagesTest, ATintedWindowTintsItsOwnCopyAndLeavesTheSharedPixelsAlo
     EXPECT_EQ(FirstPixel(*live[1]), original);
     EXPECT_NE(live[0]->GetImage(), live[1]->GetImage());
     EXPECT_EQ(live[1]->GetImage(), live[2]->GetImage());
+}
+
+// Zoom particles at 100 % throughout that live two frames, at most the cap
+// (the second value) at once, one per pointer move.
+TEST_F(SharedImagesTest, EndedParticlesHandTheirWindowsToTheNextOnes) {
+    Apply("Zoom", {0, 3, 100, 100, 2, 0, 0, 0, 0}, images_);
+    const std::uint64_t createdBefore = desktop().WindowsCreated();
+    std::uint64_t particles = 0;
+    for (int i = 0; i < 40; ++i) {
+        Move({100 + 7 * (i % 2), 100});
+        desktop().RunUntil(desktop().Now() + 60);
+        particles = Controller().LiveWindows().empty() ? particles : Controller().LiveWindows().back()->Serial();
+        EXPECT_LE(Controller().Windows().Size(), 3u);
+        EXPECT_LE(Controller().LiveWindows().size() + Controller().Windows().Size(), 3u);
+    }
+    EXPECT_GE(particles, 30u);
+    // Never more system windows than the cap, however many particles came.
+    EXPECT_LE(desktop().WindowsCreated() - createdBefore, 3u);
+    EXPECT_GE(Controller().Windows().Reuses(), particles - 3);
+}
+
+TEST_F(SharedImagesTest, AReusedWindowIsHiddenAndBlankUntilItShowsItsNewImage) {
+    const std::string red = WriteCursorImage("red", 4, {255, 0, 0, 255});
+    const std::string blue = WriteCursorImage("blue", 3, {0, 0, 255, 255});  // same size class
+    Apply("Zoom", {0, 1, 100, 100, 2, 0, 0, 0, 0}, {red});
+    Move({100, 100});
+    ASSERT_EQ(Controller().LiveWindows().size(), 1u);
+    const platform::WindowHandle first = Controller().LiveWindows().front()->Handle();
+    desktop().RunUntil(desktop().Now() + 200);
+    ASSERT_TRUE(Controller().LiveWindows().empty());
+    ASSERT_EQ(Controller().Windows().Size(), 1u);
+    const sim::WindowRecord* kept = desktop().Find(first);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->visible);
+    EXPECT_EQ(kept->constantAlpha, 0);
+    EXPECT_EQ(kept->form, nullptr);  // no message reaches the ended window's object
+
+    *app::g_sl_SelectCursor = {blue};
+    Move({300, 200});
+    ASSERT_EQ(Controller().LiveWindows().size(), 1u);
+    const effects::TBaseForm& next = *Controller().LiveWindows().front();
+    EXPECT_EQ(next.Handle(), first);
+    const sim::WindowRecord* shown = desktop().Find(first);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->visible);
+    EXPECT_EQ(shown->form, &next);
+    EXPECT_EQ(shown->pictureSize, (platform::Size{3, 3}));
+    EXPECT_EQ(shown->constantAlpha, 255);
+    EXPECT_EQ(shown->picture.front(), 0xFF0000FFu);
+}
+
+TEST_F(SharedImagesTest, NoWindowIsKeptAcrossAnApplyAnOptionsChangeOrTheEffectsGoingOff) {
+    const auto runParticles = [&] {
+        for (int i = 0; i < 6; ++i) {
+            Move({100 + 5 * (i % 2), 100});
+            desktop().RunUntil(desktop().Now() + 60);
+        }
+        desktop().RunUntil(desktop().Now() + 300);
+        return Controller().Windows().Size();
+    };
+    const auto effectWindowRecords = [&] {
+        std::size_t n = 0;
+        for (const auto& [handle, w] : desktop().windows()) n += w.style == platform::FormStyle::Overlay;
+        return n;
+    };
+    Apply("Zoom", {0, 2, 100, 100, 2, 0, 0, 0, 0}, images_);
+    ASSERT_GT(runParticles(), 0u);
+    app::ReloadCursor();
+    EXPECT_EQ(Controller().Windows().Size(), 0u);
+    EXPECT_EQ(effectWindowRecords(), 0u);
+
+    ASSERT_GT(runParticles(), 0u);
+    app::ApplyOptions(app::g_Options);
+    EXPECT_EQ(Controller().Windows().Size(), 0u);
+
+    ASSERT_GT(runParticles(), 0u);
+    app::DisableCursor();
+    EXPECT_EQ(Controller().Windows().Size(), 0u);
+    EXPECT_EQ(effectWindowRecords(), 0u);
+}
+
+// The pool on its own.
+class WindowPoolTest : public testsupport::SimFixture {
+protected:
+    effects::WindowPool::Kept NewWindow() {
+        platform::Form form({platform::FormStyle::Overlay, "", {}});
+        return {form.Detach(), nullptr};
+    }
+};
+
+TEST_F(WindowPoolTest, SizeClassIsThePowerOfTwoThatHoldsTheLargerSide) {
+    struct Case {
+        std::uint32_t width, height, sizeClass;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 1, 1}, Case{3, 2, 4}, Case{24, 24, 32}, Case{32, 32, 32},
+                         Case{33, 10, 64}, Case{10, 200, 256}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(effects::WindowPool::SizeClass(c.width, c.height), c.sizeClass);
+        EXPECT_EQ(effects::WindowPool::SizeClass(c.height, c.width), c.sizeClass);
+    }
+}
+
+TEST_F(WindowPoolTest, KeepsUpToItsCapacityByClassAndDestroysTheRest) {
+    effects::WindowPool pool;
+    pool.SetCapacity(2);
+    auto a = NewWindow(), b = NewWindow(), c = NewWindow();
+    const platform::WindowHandle ha = a.window.Handle(), hb = b.window.Handle(), hc = c.window.Handle();
+    pool.Keep(32, std::move(a));
+    pool.Keep(64, std::move(b));
+    pool.Keep(32, std::move(c));  // full: destroyed
+    EXPECT_EQ(pool.Size(), 2u);
+    EXPECT_EQ(desktop().Find(hc), nullptr);
+
+    EXPECT_FALSE(pool.Take(16).window);
+    EXPECT_EQ(pool.Take(32).window.Handle(), ha);  // destroyed again on leaving this line
+    EXPECT_EQ(desktop().Find(ha), nullptr);
+    EXPECT_EQ(pool.Reuses(), 1u);
+
+    pool.SetCapacity(0);
+    EXPECT_EQ(pool.Size(), 0u);
+    EXPECT_EQ(desktop().Find(hb), nullptr);
 }
 
 // The cache on its own: keys with a scale, a file that changes, one that

@@ -19,6 +19,8 @@ constexpr std::uint32_t kProbeMessage = 0x8040;
 class RecordingForm : public platform::Form {
 public:
     explicit RecordingForm(const platform::FormSpec& description) : platform::Form(description) {}
+    RecordingForm(const platform::FormSpec& description, platform::DetachedWindow window)
+        : platform::Form(description, std::move(window)) {}
     HWND hwnd() const { return reinterpret_cast<HWND>(Handle()); }
     std::vector<platform::Message> received;
 
@@ -54,6 +56,26 @@ TEST(Form, DialogHasAFixedFrameAroundItsClientSizeCentredAndHidden) {
     EXPECT_TRUE(dialog.Visible());
     dialog.Hide();
     EXPECT_FALSE(dialog.Visible());
+}
+
+TEST(Form, ADetachedWindowsMessagesReachOnlyTheFormThatTakesItOver) {
+    const platform::FormSpec overlay{FormStyle::Overlay, "BaseForm", {}};
+    RecordingForm first(overlay);
+    first.Show();
+    const HWND hwnd = first.hwnd();
+    platform::DetachedWindow kept = first.Detach();
+    EXPECT_EQ(first.Handle(), 0u);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    SendMessageA(hwnd, kProbeMessage, 1, 0);
+    EXPECT_TRUE(first.received.empty());
+
+    RecordingForm second(overlay, std::move(kept));
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(second.hwnd(), hwnd);
+    SendMessageA(hwnd, kProbeMessage, 2, 0);
+    ASSERT_EQ(second.received.size(), 1u);
+    EXPECT_EQ(second.received[0].wParam, 2u);
+    EXPECT_TRUE(first.received.empty());
 }
 
 TEST(Form, OverlayIsAPopupAboveEverythingParentedToTheDesktop) {

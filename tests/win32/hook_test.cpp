@@ -188,7 +188,10 @@ TEST_P(TrailhookFeed, PostsEveryMoveWhileEnabledAndNothingAfterwards) {
         GetParam().move(p);
         EXPECT_TRUE(nuxotest::PumpUntil([&] { return PointerTarget::Holds(target_.fed, p); }))
             << "no WM_POINTER_MOVED for " << p.x << "," << p.y;
-        EXPECT_EQ(platform::CursorPosition(), p);
+        // The hook sees a move before the system takes the position, and
+        // its thread may post before that: the pointer gets there.
+        EXPECT_TRUE(nuxotest::PumpUntil([&] { return platform::CursorPosition() == p; }))
+            << "the pointer stayed at " << platform::CursorPosition().x << "," << platform::CursorPosition().y;
     }
 
     disable_();
@@ -318,6 +321,24 @@ TEST_F(TrailhookThread, EnablingStartsOneThreadAndDisablingEndsItBeforeReturning
     const Point p{222, 111};
     MoveAndSettle(p);
     EXPECT_TRUE(PointerTarget::Holds(target_.fed, p));
+}
+
+TEST_F(TrailhookThread, APositionReportedAgainIsPostedOnce) {
+    ASSERT_EQ(enable_(hook::HOOK_CLIENT_ID, target_.Handle()), 1);
+    const Point p{260, 240};
+    MoveAndSettle(p);
+    const auto times = [p](const std::vector<Point>& points) { return std::count(points.begin(), points.end(), p); };
+    ASSERT_EQ(times(target_.fed), 1);
+    // A move of no length: the system reports the pointer where it is.
+    const nuxotest::SentinelHook sentinel(reinterpret_cast<HWND>(target_.Handle()), kSentinelMessage);
+    const auto seen = times(target_.sentinel);
+    INPUT still{};
+    still.type = INPUT_MOUSE;
+    still.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &still, sizeof still);
+    if (!nuxotest::PumpUntil([&] { return times(target_.sentinel) > seen; }, 2000))
+        GTEST_SKIP() << "this system does not report a move of no length";
+    EXPECT_EQ(times(target_.fed), 1);
 }
 
 TEST_F(TrailhookThread, UnloadingWithTheFeedOnEndsTheThreadFirst) {

@@ -30,6 +30,8 @@ constexpr Size kImageSize{40, 30};
 class Overlay : public platform::Form {
 public:
     Overlay() : platform::Form({platform::FormStyle::Overlay, "Overlay", {}}) {}
+    explicit Overlay(platform::DetachedWindow window)
+        : platform::Form({platform::FormStyle::Overlay, "Overlay", {}}, std::move(window)) {}
     HWND hwnd() const { return reinterpret_cast<HWND>(Handle()); }
 };
 
@@ -125,6 +127,55 @@ TEST_F(LayeredCanvasTest, AnImageThatFailedToLoadDrawsNothingAndKeepsGoing) {
     EXPECT_EQ(canvas.Draw(window, {50, 60}, *missing, 255, LayeredCanvas::Show::BeforeUpdate), (Size{0, 0}));
 
     EXPECT_EQ(window.ExtendedStyle(), kDrawnOverlayExStyle);
+}
+
+// An ended effect window is blanked, detached and later taken over by the
+// next one: shown again it must show nothing until its new owner draws, and
+// it must stand above the windows made while it waited, as a new window would.
+TEST_F(LayeredCanvasTest, AWindowTakenOverShowsNothingUntilItDrawsAndStandsOnTop) {
+    const Point pos{260, 200};
+    const COLORREF background = ScreenPixel({pos.x + 5, pos.y + 5});
+    auto first = std::make_unique<Overlay>();
+    auto canvas = std::make_unique<LayeredCanvas>();
+    canvas->Render(*first, pos, *image_, 255, LayeredCanvas::Show::BeforeUpdate);
+    ASSERT_EQ(ScreenPixel({pos.x + 5, pos.y + 5}), kScreenRed);
+
+    canvas->Blank(*first);
+    platform::DetachedWindow kept = first->Detach();
+    const HWND hwnd = reinterpret_cast<HWND>(kept.Handle());
+    first.reset();  // leaves the detached window alone
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    const auto showsBackground = [&](Point p) { return ScreenPixel({p.x + 5, p.y + 5}) == background; };
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return showsBackground(pos); }));
+
+    Overlay madeMeanwhile;
+    madeMeanwhile.ShowWithoutActivating();
+    Overlay next(std::move(kept));
+    ASSERT_EQ(next.hwnd(), hwnd);
+    bool aboveTheNewerWindow = false;
+    for (HWND below = GetWindow(hwnd, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        aboveTheNewerWindow |= below == madeMeanwhile.hwnd();
+    EXPECT_TRUE(aboveTheNewerWindow);
+    EXPECT_NE(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+
+    next.ShowWithoutActivating();  // as a drawing does before its upload
+    EXPECT_FALSE(nuxotest::PumpUntil([&] { return !showsBackground(pos); }, 300)) << "the old image came back";
+    const Point moved{420, 320};
+    canvas->Render(next, moved, *image_, 255, LayeredCanvas::Show::No);
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return ScreenPixel({moved.x + 5, moved.y + 5}) == kScreenRed; }));
+    EXPECT_TRUE(showsBackground(pos));
+}
+
+TEST(DetachedWindow, IsDestroyedWhenNoFormTakesItOver) {
+    HWND hwnd = nullptr;
+    {
+        Overlay window;
+        platform::DetachedWindow kept = window.Detach();
+        hwnd = reinterpret_cast<HWND>(kept.Handle());
+        EXPECT_TRUE(IsWindow(hwnd));
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 }  // namespace

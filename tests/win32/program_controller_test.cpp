@@ -108,7 +108,8 @@ TEST_P(ControllerFeed, RealMovesReachTheControllerAndShiftThePositions) {
     EXPECT_EQ(accepted.back(), second);
     EXPECT_EQ(app::g_pt_LastMousePos, accepted[accepted.size() - 2]);
     EXPECT_TRUE(trace_.Accepted(first));
-    EXPECT_EQ(nuxotest::CursorNow(), second);
+    // The hook's thread may post before the system takes the position.
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return nuxotest::CursorNow() == second; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Movers, ControllerFeed,

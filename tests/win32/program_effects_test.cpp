@@ -190,26 +190,36 @@ INSTANTIATE_TEST_SUITE_P(Categories, FollowingEffectsTest, testing::Values(kStan
 
 // ---------------------------------------------------------------- effects that end
 
-TEST_F(EffectsTest, AGroupThatEndsIsDestroyedByTheController) {
+// An ended particle's system window is hidden and kept for the next
+// particle; the effects going off destroy every kept one.
+void ExpectHiddenThenDestroyedWithTheEffect(const std::vector<platform::WindowHandle>& ended) {
+    for (const platform::WindowHandle window : ended) EXPECT_FALSE(IsWindowVisible(Hwnd(window)));
+    app::DisableCursor();
+    for (const platform::WindowHandle window : ended) EXPECT_FALSE(IsWindow(Hwnd(window)));
+}
+
+TEST_F(EffectsTest, AGroupThatEndsIsTakenDownByTheController) {
     // Gliding particles: 2 frames' wait, 5 frames' glide by (60, 30), gone.
     Apply("Group", {3, 100, 60, 30, 2, 5, 0, 0, 0});
     const std::vector<platform::WindowHandle> handles = LiveHandles();
     ASSERT_EQ(handles.size(), 3u);
     EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().LiveWindows().empty(); }));
-    for (const platform::WindowHandle window : handles) EXPECT_FALSE(IsWindow(Hwnd(window)));
+    ExpectHiddenThenDestroyedWithTheEffect(handles);
 }
 
-TEST_F(EffectsTest, RealPointerMovesSpawnParticlesThatEndAndAreDestroyed) {
+TEST_F(EffectsTest, RealPointerMovesSpawnParticlesThatEndAndAreTakenDown) {
     // Every move spawns a drip particle near the pointer while fewer than
     // five are alive.
     Apply("Spawn", {0, 5, 40, 10, 0, 0, 0, 0, 0});
     ASSERT_TRUE(Controller().LiveWindows().empty());
     std::vector<platform::WindowHandle> spawned;
+    std::uint64_t lastSerial = 0;
     for (const Point p : {Point{300, 300}, Point{360, 320}, Point{420, 340}}) {
         ASSERT_TRUE(MoveAndWait(p));
         ASSERT_FALSE(Controller().LiveWindows().empty()) << "no particle for the move to " << p.x << "," << p.y;
         const effects::TBaseForm& particle = *Controller().LiveWindows().back();
-        EXPECT_TRUE(std::find(spawned.begin(), spawned.end(), particle.Handle()) == spawned.end());
+        EXPECT_GT(particle.Serial(), lastSerial);  // a new particle, perhaps in a kept window
+        lastSerial = particle.Serial();
         spawned.push_back(particle.Handle());
         EXPECT_TRUE(nuxotest::IsShownEffectWindow(particle.Handle()));
         const Point at = TopLeftOf(particle.Handle());
@@ -217,7 +227,7 @@ TEST_F(EffectsTest, RealPointerMovesSpawnParticlesThatEndAndAreDestroyed) {
         EXPECT_LE(std::abs(at.y - p.y), 5);
     }
     EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().LiveWindows().empty(); }));
-    for (const platform::WindowHandle window : spawned) EXPECT_FALSE(IsWindow(Hwnd(window)));
+    ExpectHiddenThenDestroyedWithTheEffect(spawned);
 }
 
 // ---------------------------------------------------------------- every kind
