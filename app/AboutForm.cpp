@@ -9,6 +9,7 @@ namespace app {
 
 namespace {
 constexpr int kModalResultOk = 1;
+constexpr int kModalResultNone = 0;
 }
 
 TAboutF::TAboutF()
@@ -22,6 +23,14 @@ TAboutF::TAboutF()
 }
 
 int TAboutF::Execute() {
+    // The tray menu still works while the box is open. A second modal loop on
+    // the same window would end with the first one's record and never give
+    // the settings window its input back, so a second request only brings
+    // the open box to the front.
+    if (Visible()) {
+        platform::BringToFront(Handle());
+        return kModalResultNone;
+    }
     FormShow();
     return ShowModal();
 }

@@ -11,7 +11,8 @@ class TAboutF : public platform::Form {
 public:
     TAboutF();
 
-    // Shows the box modally; each showing rebuilds the version line.
+    // Shows the box modally; each showing rebuilds the version line. While it
+    // is open, a second call brings it to the front and returns 0 at once.
     int Execute();
 
     void FormShow();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Version.h"
 #include "platform/Types.h"
 #include "storage/Options.h"
 
@@ -53,7 +54,8 @@ extern settings::TMainF* MainF;
 extern controller::TMessageF* MessageF;
 extern TAboutF* AboutF;
 
-inline constexpr const char* kVersionText = " -- 2.0.2 Build on 20071121";
+// " -- 2.0.2 Build on 20071121": the numbers are the version resource's too.
+inline constexpr const char* kVersionText = " -- " NUXO_VERSION_STRING " Build on " NUXO_BUILD_DATE;
 
 // Unit initialisation; repeated calls do nothing.
 void InitializeGlobal();

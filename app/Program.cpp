@@ -25,7 +25,9 @@ bool AutoStartupEnabled(const std::string& programFolder) {
 }
 
 bool SignalRunningInstance() {
-    const platform::WindowHandle running = platform::FindTopLevelWindow(kApplicationTitle);
+    // The settings window by its class too: the program's error boxes carry
+    // the same title.
+    const platform::WindowHandle running = platform::FindFormWindow(kApplicationTitle);
     if (running == 0 || !platform::IsWindowAlive(running)) return false;
     platform::PostMessageTo(running, WM_SHOW_SETTINGS, 0, 0);
     return true;
@@ -65,15 +67,16 @@ void CreateProgramForms(FormOwner& owner) {
     MainF->SetCaption(kApplicationTitle);
 }
 
-namespace {
-
-void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(kApplicationTitle, text); }
-
-void ForgetForms() {
+void DestroyProgramForms(FormOwner& owner, const std::function<void(const std::string&)>& onError) {
     MainF = nullptr;
     MessageF = nullptr;
     AboutF = nullptr;
+    owner.DestroyAll(onError);
 }
+
+namespace {
+
+void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(kApplicationTitle, text); }
 
 }  // namespace
 
@@ -91,8 +94,7 @@ int RunProgram() {
     } catch (...) {
         ShowEscapedError("");
     }
-    owner.DestroyAll(ShowEscapedError);
-    ForgetForms();
+    DestroyProgramForms(owner, ShowEscapedError);
     FinalizeGlobal();
     return 0;
 }

@@ -54,6 +54,14 @@ private:
 // live in `owner`.
 void CreateProgramForms(FormOwner& owner);
 
+// The program's end: the forms are made unreachable first (the global
+// pointers cleared; each form's destruction event removes what the system
+// could still deliver to it), then destroyed in reverse order of creation.
+// An error a destruction event reports (a refused Config.ini write) runs an
+// error box with its own message loop, so nothing may lead to a destroyed
+// form by then.
+void DestroyProgramForms(FormOwner& owner, const std::function<void(const std::string&)>& onError);
+
 // Checks the arguments and the running instance; returns false when the
 // process should end at once.
 bool MayStart(const std::vector<std::string>& args);

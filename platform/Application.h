@@ -34,6 +34,11 @@ bool PostMessageTo(WindowHandle window, std::uint32_t msg, std::uintptr_t wParam
 // A top-level window whose title is exactly `title` (any class), or 0.
 WindowHandle FindTopLevelWindow(const std::string& title);
 
+// A top-level window of a form (kFormWindowClass, this program or another
+// instance of it) whose title is exactly `title`, or 0. A message box with
+// that title is not one.
+WindowHandle FindFormWindow(const std::string& title);
+
 bool IsWindowAlive(WindowHandle window);
 
 // The pointer's position in screen pixels.

@@ -47,6 +47,8 @@ public:
     int UnlockBits(LockedPixels& locked);
 
     // A scaled copy at the given size; null only when no object could be made.
+    // A width or height of 0 gives an empty image (size 0 x 0, nothing drawn)
+    // with the status InvalidParameter.
     std::unique_ptr<Bitmap> Thumbnail(std::uint32_t width, std::uint32_t height);
 
     // A copy at the given size drawn with a smooth filter (premultiplied, so

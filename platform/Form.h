@@ -27,6 +27,15 @@ struct FormSpec {
     Size clientSize{};
 };
 
+// The window class every form's system window is made of, in every instance
+// of the program; the system's own boxes (error boxes among them) are of
+// other classes.
+inline constexpr const char* kFormWindowClass = "NuxoForm";
+
+// The program's own icon among its resources (the Windows build carries it):
+// the forms show it on their caption.
+inline constexpr int kProgramIconResource = 1;
+
 // A system window that no form owns: hidden, bound to no object, kept so
 // that a later form can take it over instead of creating one (see
 // Form::Detach). Destroyed with this object unless a form took it.

@@ -57,8 +57,12 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);  // the same value again changes nothing
 
-    // The images to choose from, each 16 x 16.
-    void SetImages(std::vector<ArgbImage> images);
+    // The images to choose from, each 16 x 16. `iconResources`, where given,
+    // names for each image an icon resource of the program with the same
+    // picture at several sizes: the Windows backend shows that at the
+    // system's small-icon size (more than 16 pixels at a higher DPI) and
+    // the drawn image only where the program carries no such resource.
+    void SetImages(std::vector<ArgbImage> images, std::vector<int> iconResources = {});
     int IconIndex() const { return iconIndex_; }
     void SetIconIndex(int index);
 

@@ -6,6 +6,7 @@
 
 #include "app/Global.h"
 #include "app/Messages.h"
+#include "app/ResourceIds.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "storage/Autostart.h"
@@ -16,6 +17,8 @@ namespace settings {
 
 using platform::kNoItem;
 namespace option = platform::option;
+
+static_assert(IDI_NUXO_EFFECTS_ON == platform::kProgramIconResource, "the program's icon is the effects-on picture");
 
 namespace {
 
@@ -150,7 +153,7 @@ void TMainF::ConnectEvents() {
     Button_Options.OnClick = Handler(&TMainF::Button_OptionsClick);
     // The tray icon as the form sets it up: shown, image 0, the title as hint.
     ActiveCategoryName.clear();
-    TrayIcon.SetImages(DrawTrayImages());
+    TrayIcon.SetImages(DrawTrayImages(), {IDI_NUXO_EFFECTS_ON, IDI_NUXO_EFFECTS_OFF});
     TrayIcon.SetIconIndex(kIconEffectsOn);
     TrayIcon.SetHint(app::kApplicationTitle);
     TrayIcon.OnMinimize = Handler(&TMainF::TrayIconMinimize);
@@ -200,22 +203,25 @@ void TMainF::FormCreate() {
 }
 
 void TMainF::FormDestroy() {
+    // Out of the user's reach before anything can fail: the error box of a
+    // refused write runs a message loop, and the controller is gone by then,
+    // so no tray click, menu or hotkey may reach this window any more.
+    TrayIcon.SetVisible(false);
+    TrayIcon.OnClick = nullptr;
+    TrayIcon.popupMenu = nullptr;
+    UnregisterHotkeys();
+    TrayMenu.reset();
+    OptionsF.reset();
     try {
         if (Config_) SaveStartupOptions();
     } catch (const storage::IniWriteError&) {
-        // The hotkeys and the shared objects go whatever happened; the error
-        // is still reported, except at the end of the session, which no box
-        // may hold up.
-        UnregisterHotkeys();
-        TrayMenu.reset();
-        OptionsF.reset();
+        // The shared objects go whatever happened; the error is still
+        // reported, except at the end of the session, which no box may hold
+        // up.
         ReleaseSharedObjects();
         if (!SessionEnding_) throw;
         return;
     }
-    UnregisterHotkeys();
-    TrayMenu.reset();
-    OptionsF.reset();
     ReleaseSharedObjects();
 }
 

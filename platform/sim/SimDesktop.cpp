@@ -229,8 +229,9 @@ WindowRecord* Desktop::Find(WindowHandle handle) {
     return it == windows_.end() ? nullptr : &it->second;
 }
 
-WindowHandle Desktop::AddForeignWindow(const std::string& caption) {
+WindowHandle Desktop::AddForeignWindow(const std::string& caption, const std::string& className) {
     WindowHandle handle = CreateWindowRecord(nullptr, {platform::FormStyle::Dialog, caption, {}});
+    windows_[handle].className = className;
     return handle;
 }
 

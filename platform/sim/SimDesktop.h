@@ -32,6 +32,7 @@ struct WindowRecord {
     platform::Form* form = nullptr;  // null for a window of another program
     platform::FormStyle style = platform::FormStyle::Hidden;
     std::string caption;
+    std::string className = platform::kFormWindowClass;
     bool visible = false;
     std::uint32_t exStyle = 0;
     Size clientSize{};
@@ -141,8 +142,10 @@ public:
     // System windows created since the last Reset.
     std::uint64_t WindowsCreated() const { return windowsCreated_; }
     void BringToTop(WindowRecord& w) { w.stackOrder = ++stackCounter_; }
-    // A top-level window of another program, e.g. a running first instance.
-    WindowHandle AddForeignWindow(const std::string& caption);
+    // A top-level window of another program, e.g. a running first instance
+    // (a form, unless another class is given: "#32770" for a message box).
+    WindowHandle AddForeignWindow(const std::string& caption,
+                                  const std::string& className = platform::kFormWindowClass);
     std::vector<PostedMessage> postedToForeign;
 
     // --- messages

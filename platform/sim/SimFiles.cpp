@@ -1,6 +1,6 @@
 // The file system on the simulated desktop: program paths are mapped onto the
 // host with sim::Desktop::HostPath, and a folder is listed the way Windows
-// lists one on NTFS: sorted by name byte by byte, "." and ".." included when
+// lists one on NTFS: in NTFS's name order (SortAsListed), "." and ".." included when
 // the pattern matches them, the pattern matched without regard to case. Only
 // long names are matched; the short 8.3 names Windows also tries do not exist
 // here.
@@ -82,8 +82,7 @@ std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string&
         entries.push_back({it->path().filename().string(), it->is_directory(typeError)});
     }
     std::erase_if(entries, [&](const FolderEntry& e) { return !MatchesPattern(e.name, pattern); });
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    SortAsListed(entries);
     return entries;
 }
 

@@ -49,6 +49,12 @@ WindowHandle FindTopLevelWindow(const std::string& title) {
     return 0;
 }
 
+WindowHandle FindFormWindow(const std::string& title) {
+    for (const auto& [handle, w] : D().windows())
+        if (w.caption == title && w.className == kFormWindowClass) return handle;
+    return 0;
+}
+
 bool IsWindowAlive(WindowHandle window) { return D().Find(window) != nullptr; }
 
 Point CursorPosition() { return D().pointer(); }

@@ -48,7 +48,8 @@ void TrayIcon::SetVisible(bool visible) {
     Refresh();
 }
 
-void TrayIcon::SetImages(std::vector<ArgbImage> images) {
+// The simulated shell shows the drawn images; it has no resources.
+void TrayIcon::SetImages(std::vector<ArgbImage> images, std::vector<int>) {
     images_ = std::move(images);
     Refresh();
 }

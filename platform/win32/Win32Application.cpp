@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Form.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
 
@@ -85,6 +86,10 @@ bool PostMessageTo(WindowHandle window, std::uint32_t msg, std::uintptr_t wParam
 
 WindowHandle FindTopLevelWindow(const std::string& title) {
     return reinterpret_cast<WindowHandle>(FindWindowA(nullptr, title.c_str()));
+}
+
+WindowHandle FindFormWindow(const std::string& title) {
+    return reinterpret_cast<WindowHandle>(FindWindowA(kFormWindowClass, title.c_str()));
 }
 
 bool IsWindowAlive(WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }

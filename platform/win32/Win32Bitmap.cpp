@@ -83,6 +83,13 @@ int Bitmap::UnlockBits(LockedPixels& locked) {
 }
 
 std::unique_ptr<Bitmap> Bitmap::Thumbnail(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) {
+        // GDI+ answers a size of 0 with a thumbnail of its own default size
+        // (120 x 120 or so); a frame of size 0 is an empty image instead.
+        std::unique_ptr<Bitmap> empty(new Bitmap(std::make_unique<Native>()));
+        empty->Track(Gdiplus::InvalidParameter);
+        return empty;
+    }
     Gdiplus::GpImage* scaled = nullptr;
     const int status = gdip::GdipGetImageThumbnail(native_->bitmap, width, height, &scaled, nullptr, nullptr);
     Track(status);

@@ -1,7 +1,7 @@
 // The file system on Win32: attributes for whether a folder or a file is
-// there, FindFirstFileA/FindNextFileA for a folder's entries in the order the
-// file system keeps them (the system matches the pattern, short names
-// included), and our own PNG decoder on a file read through the program path
+// there, FindFirstFileA/FindNextFileA for a folder's entries (the system
+// matches the pattern, short names included) put in NTFS's order here, as
+// FAT and other file systems keep their own, and our own PNG decoder on a file read through the program path
 // as it is.
 #include "platform/Files.h"
 #include "platform/win32/Win32Handles.h"
@@ -52,6 +52,7 @@ std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string&
     do {
         entries.push_back({entry.cFileName, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (search.Next(entry));
+    SortAsListed(entries);
     return entries;
 }
 

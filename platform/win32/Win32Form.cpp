@@ -25,7 +25,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kFormClassName = "NuxoForm";
+constexpr const char* kFormClassName = kFormWindowClass;
 
 // Form styles as the system knows them.
 constexpr DWORD kHiddenStyle = WS_POPUP;
@@ -110,6 +110,9 @@ void RegisterFormClass() {
         windowClass.hInstance = ThisModule();
         windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        // The program's icon on the caption and the taskbar button; a
+        // program without that resource keeps the system's.
+        windowClass.hIcon = LoadIconA(ThisModule(), MAKEINTRESOURCEA(kProgramIconResource));
         windowClass.lpszClassName = kFormClassName;
         return RegisterClassExA(&windowClass) != 0;
     }();

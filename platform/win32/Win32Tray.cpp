@@ -4,7 +4,8 @@
 // a shown one is added again) and the end of the session (the icon goes with
 // it); it also watches the main window's minimise and restore commands
 // through a subclass. Its images become icons (owned here, destroyed with the
-// tray icon or on the next SetImages). A popup menu is built on each popup
+// tray icon or on the next SetImages), from the program's icon resources
+// where it has them. A popup menu is built on each popup
 // and destroyed when it closes. Hotkeys, web addresses and bringing a window
 // to the front are one system call each.
 #include <cstring>
@@ -91,6 +92,14 @@ HICON IconFromImage(const ArgbImage& image) {
     icon.hbmMask = mask.get();
     icon.hbmColor = colour.get();
     return CreateIconIndirect(&icon);
+}
+
+// The program's icon resource `id` at the small-icon size, which the shell
+// draws in the notification area; null when the program has none.
+HICON IconFromResource(int id) {
+    return static_cast<HICON>(LoadImageA(ThisModule(), MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                         LR_DEFAULTCOLOR));
 }
 
 }  // namespace
@@ -239,10 +248,14 @@ void TrayIcon::SetVisible(bool visible) {
     Shell_NotifyIconA(visible ? NIM_ADD : NIM_DELETE, &data);
 }
 
-void TrayIcon::SetImages(std::vector<ArgbImage> images) {
+void TrayIcon::SetImages(std::vector<ArgbImage> images, std::vector<int> iconResources) {
     images_ = std::move(images);
     std::vector<std::unique_ptr<Icon>> icons;
-    for (const ArgbImage& image : images_) icons.push_back(std::make_unique<Icon>(IconFromImage(image)));
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        HICON icon = i < iconResources.size() ? IconFromResource(iconResources[i]) : nullptr;
+        if (!icon) icon = IconFromImage(images_[i]);
+        icons.push_back(std::make_unique<Icon>(icon));
+    }
     // The shell shows the old icon until the new one is handed over.
     native_->icons.swap(icons);
     Refresh();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,8 +75,14 @@ protected:
         app::CreateProgramForms(*owner_);
     }
 
-    void StopProgram() {
-        if (owner_) owner_->DestroyAll([this](const std::string& e) { shutdownErrors_.push_back(e); });
+    // Ends the program as the entry point does; `onError` stands for the
+    // error box (the default only records the text).
+    void StopProgram(const std::function<void(const std::string&)>& onError = {}) {
+        if (owner_)
+            app::DestroyProgramForms(*owner_, [&](const std::string& e) {
+                shutdownErrors_.push_back(e);
+                if (onError) onError(e);
+            });
         owner_.reset();
         app::MainF = nullptr;
         app::MessageF = nullptr;

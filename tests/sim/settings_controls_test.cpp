@@ -164,6 +164,13 @@ TEST_F(SimFilesTest, AFolderIsListedByNameWithThePatternMatchedWithoutCase) {
     EXPECT_TRUE(platform::ListFiles(ProgramPath("missing\\"), "*.png").empty());
 }
 
+TEST_F(SimFilesTest, AFolderIsListedInNtfsOrderNotByBytes) {
+    for (const char* name : {"a_b.png", "B.png", "ab.png", "a.png"}) Touch(std::string("order/") + name);
+    std::vector<std::string> names;
+    for (const auto& e : platform::ListFiles(ProgramPath("order\\"), "*.png")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "ab.png", "a_b.png", "B.png"}));
+}
+
 TEST_F(SimFilesTest, FoldersAndFilesAreToldApart) {
     Touch("img/a.png");
     EXPECT_TRUE(platform::DirectoryExists(ProgramPath("img\\")));

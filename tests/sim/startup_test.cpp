@@ -29,6 +29,19 @@ TEST_F(StartupTest, SecondStartAsksTheRunningInstanceToShowItsSettings) {
     EXPECT_EQ(desktop().postedToForeign[0].message.lParam, 0);
 }
 
+// The program's own error boxes carry its title too; only the settings
+// window of a running instance (a form) is asked.
+TEST_F(StartupTest, AnErrorBoxTitledLikeTheProgramIsNoRunningInstance) {
+    desktop().AddForeignWindow("Nuxo Cursor", "#32770");
+    EXPECT_TRUE(app::MayStart({}));
+    EXPECT_TRUE(desktop().postedToForeign.empty());
+
+    const platform::WindowHandle first = desktop().AddForeignWindow("Nuxo Cursor");
+    EXPECT_FALSE(app::MayStart({}));
+    ASSERT_EQ(desktop().postedToForeign.size(), 1u);
+    EXPECT_EQ(desktop().postedToForeign[0].window, first);
+}
+
 TEST_F(StartupTest, RejectedArgumentsEndWithoutAnyWindow) {
     desktop().arguments = {"-Start"};
     EXPECT_EQ(app::RunProgram(), 0);

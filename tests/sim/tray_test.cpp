@@ -280,6 +280,44 @@ TEST_F(TrayTest, ARefusedWriteAtExitIsReported) {
     EXPECT_TRUE(desktop().runKey.textValues.empty());
 }
 
+TEST_F(TrayTest, AboutWhileTheAboutBoxIsOpenBringsItToTheFrontWithoutASecondLoop) {
+    StartProgram();
+    Choose("About");
+    platform::BringToFront(app::MainF->Handle());
+    Choose("About");
+    EXPECT_EQ(desktop().modalStack, (std::vector<platform::WindowHandle>{app::AboutF->Handle()}));
+    EXPECT_EQ(desktop().foreground, app::AboutF->Handle());
+    app::AboutF->Button.Click();
+    EXPECT_TRUE(desktop().modalStack.empty());
+    EXPECT_FALSE(app::AboutF->Visible());
+}
+
+// The error box of a refused write at exit runs its own message loop after
+// the controller is gone: whatever the user does meanwhile reaches no form.
+TEST_F(TrayTest, WhileTheExitErrorBoxIsOpenNoFormCanBeReached) {
+    StartProgram();
+    std::filesystem::create_directories(file("Config.ini") / "blocked");
+    Choose("Exit");
+    ASSERT_FALSE(desktop().hotkeys.empty());
+    const auto [modifiers, key] = desktop().hotkeys.begin()->second;
+    bool boxShown = false;
+    StopProgram([&](const std::string&) {
+        boxShown = true;
+        EXPECT_EQ(app::MainF, nullptr);
+        EXPECT_EQ(app::MessageF, nullptr);
+        EXPECT_EQ(app::AboutF, nullptr);
+        EXPECT_FALSE(desktop().tray.shown);
+        EXPECT_TRUE(desktop().hotkeys.empty());
+        // A click on the icon, were it there, and the toggle hotkey: neither
+        // may reach the destroyed controller.
+        if (desktop().tray.shown) desktop().trayIcon->LeftButtonUp();
+        EXPECT_FALSE(desktop().PressHotKey(modifiers, key));
+        desktop().DrainQueue();
+    });
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(desktop().windows().empty());
+}
+
 TEST_F(TrayTest, TheAboutBoxShowsTheVersionEveryTime) {
     StartProgram();
     for (int i = 0; i < 2; ++i) {

@@ -88,6 +88,22 @@ TEST_F(BitmapTest, ThumbnailIsAScaledCopy) {
     thumbnail->UnlockBits(locked);
 }
 
+// GDI+ would answer a size of 0 with a thumbnail of a default size: a zoom
+// frame scaled down to nothing must draw nothing.
+TEST_F(BitmapTest, ThumbnailOfSizeZeroIsAnEmptyImage) {
+    const std::unique_ptr<Bitmap> image = Bitmap::FromFile(WriteImage("zero.png"));
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{0, 4}, {6, 0}, {0, 0}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const std::unique_ptr<Bitmap> thumbnail = image->Thumbnail(width, height);
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_EQ(thumbnail->Width(), 0u);
+        EXPECT_EQ(thumbnail->Height(), 0u);
+        EXPECT_EQ(thumbnail->LastStatus(), imagestatus::kInvalidParameter);
+    }
+    EXPECT_EQ(image->LastStatus(), imagestatus::kOk);
+}
+
 struct FailedLoad {
     const char* name;
     const char* fileName;     // in the test's folder; empty: an empty path

@@ -1,5 +1,5 @@
 // The file system as the settings window reads it, on real folders: what
-// exists, a folder's entries for a pattern (the system's matching and order),
+// exists, a folder's entries for a pattern (the system's matching, NTFS's order),
 // and PNG files read into pixels.
 #include <gtest/gtest.h>
 
@@ -53,6 +53,15 @@ TEST_F(FilesTest, ListsTheEntriesMatchingAPatternWithoutRegardToCaseInNameOrder)
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(Names(platform::ListFiles(folder.Path(), c.pattern)), c.names);
     }
+}
+
+// Wine on ext4 and FAT keep orders of their own; the listing is NTFS's on
+// every disk.
+TEST(FilesOrderTest, ListsInNtfsOrderWhateverTheFileSystemKeeps) {
+    nuxotest::TempFolder folder;
+    for (const char* name : {"a_b.png", "B.png", "ab.png", "a.png", "_.png"}) Touch(folder.Path() + name);
+    EXPECT_EQ(Names(platform::ListFiles(folder.Path(), "*.png")),
+              (std::vector<std::string>{"a.png", "ab.png", "a_b.png", "B.png", "_.png"}));
 }
 
 TEST_F(FilesTest, AFolderThatIsNotThereListsNothing) {

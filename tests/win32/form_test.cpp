@@ -100,6 +100,20 @@ TEST(Form, HiddenFormIsATopLevelWindowFoundByItsTitle) {
     EXPECT_TRUE(platform::IsWindowAlive(hidden.Handle()));
 }
 
+// A second start asks the settings window of the running instance; a message
+// box of the same title (the dialog class) is not it.
+TEST(Form, AFormIsFoundByTitleAndClassAndADialogBoxOfThatTitleIsNot) {
+    const HWND box = CreateWindowExA(0, "#32770", "Nuxo Cursor lookup", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(platform::FindFormWindow("Nuxo Cursor lookup"), 0u);
+    {
+        RecordingForm form({FormStyle::Hidden, "Nuxo Cursor lookup", {}});
+        EXPECT_EQ(platform::FindFormWindow("Nuxo Cursor lookup"), form.Handle());
+    }
+    DestroyWindow(box);
+}
+
 TEST(Form, PostedMessagesFromAnotherThreadReachTheMessageTable) {
     RecordingForm hidden({FormStyle::Hidden, "Target", {}});
     bool posted = false;
