@@ -208,7 +208,11 @@ std::string Form::Caption() const {
     return caption;
 }
 
-void Form::SetCaption(const std::string& caption) { SetWindowTextA(Hwnd(handle_), caption.c_str()); }
+void Form::SetCaption(const std::string& caption) {
+    // As with the styles: a reused effect window has its caption already.
+    if (Caption() == caption) return;
+    SetWindowTextA(Hwnd(handle_), caption.c_str());
+}
 
 // SW_SHOWNORMAL also brings back a window that was minimised.
 void Form::Show() { ShowWindow(Hwnd(handle_), SW_SHOWNORMAL); }
@@ -233,6 +237,9 @@ std::uint32_t Form::ExtendedStyle() const {
 }
 
 void Form::SetExtendedStyle(std::uint32_t style) {
+    // Reading is cheap, a change is a round trip to the window manager: an
+    // effect window sets the same styles on every drawing and every reuse.
+    if (ExtendedStyle() == style) return;
     SetWindowLongA(Hwnd(handle_), GWL_EXSTYLE, static_cast<LONG>(style));
 }
 
