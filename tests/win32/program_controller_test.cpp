@@ -206,7 +206,9 @@ TEST_F(ControllerWithRoomTest, DoneMessagesDestroyTheirWindowOnceAndNothingForAC
 
     ASSERT_EQ(Controller().LiveWindows().size(), 1u);
     EXPECT_EQ(Hwnd(*Controller().LiveWindows()[0]), secondHandle);
-    EXPECT_FALSE(IsWindow(firstHandle));
+    // The ended window's system window is hidden, kept for the next particle.
+    EXPECT_FALSE(IsWindowVisible(firstHandle));
+    EXPECT_EQ(Controller().Windows().Size(), IsWindow(firstHandle) ? 1u : 0u);
     EXPECT_TRUE(IsWindow(secondHandle));
 }
 
