@@ -47,6 +47,17 @@ void FollowScale(effects::TBaseForm& window, effects::ImageCache& images, const 
         key.scalePercent);
 }
 
+// Tells the listener, if any, of a new effect window: the image path without
+// the program folder in front.
+void ReportCreated(const effects::TBaseForm& window, const std::string& path, std::int32_t kind,
+                   std::int32_t alpha) {
+    effects::EffectEvents* events = effects::Events();
+    if (!events) return;
+    std::string shownPath = path;
+    if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
+    events->Created({window.Serial(), window.ClassName(), kind, shownPath, alpha, window.Tint()});
+}
+
 // The entry of `list` whose window carries `serial`, or its end.
 WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
     return std::find_if(list.begin(), list.end(), [serial](const auto& w) { return w && w->Serial() == serial; });
@@ -274,11 +285,7 @@ void TMessageF::SpawnRipple(platform::Point at) {
     const effects::ImageKey key = ImageAt(path, at);
     auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(key), kOpaque, kZoom, false);
     FollowScale(*ripple, Images_, key);
-    if (effects::EffectEvents* events = effects::Events()) {
-        std::string shownPath = path;
-        if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
-        events->Created({ripple->Serial(), ripple->ClassName(), kZoom, shownPath, kOpaque, ripple->Tint()});
-    }
+    ReportCreated(*ripple, path, kZoom, kOpaque);
     ripple->StartPt = at;
     effects::EffectParams params;
     params.Value[0] = kRippleFrom;
@@ -441,11 +448,7 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
         window = std::make_unique<effects::TItemFrom>(Handle(), std::move(image), SpawnAlpha_, kind,
                                                       app::g_b_RandomColor);
     FollowScale(*window, Images_, key);
-    if (effects::EffectEvents* events = effects::Events()) {
-        std::string shownPath = path;
-        if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
-        events->Created({window->Serial(), window->ClassName(), kind, shownPath, SpawnAlpha_, window->Tint()});
-    }
+    ReportCreated(*window, path, kind, SpawnAlpha_);
     return window;
 }
 
