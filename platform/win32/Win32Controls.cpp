@@ -29,6 +29,7 @@
 #include "platform/ImageScale.h"
 #include "platform/Form.h"
 #include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Handles.h"
 
 #include <commctrl.h>
@@ -195,13 +196,7 @@ std::vector<std::uint32_t> OverFace(const ArgbImage& shown) {
 void PaintPixels(HDC dc, const RECT& at, const std::vector<std::uint32_t>& pixels) {
     const LONG width = at.right - at.left, height = at.bottom - at.top;
     if (width <= 0 || height <= 0) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = win32::TopDownDib32(width, height);
     SetDIBitsToDevice(dc, at.left, at.top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                       static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
 }
