@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Tray.h"
+#include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Handles.h"
 
 #include <commctrl.h>
@@ -59,13 +60,7 @@ public:
 HICON IconFromImage(const ArgbImage& image) {
     if (image.width == 0 || image.height == 0) return nullptr;
     const LONG width = static_cast<LONG>(image.width), height = static_cast<LONG>(image.height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first, as the image keeps them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = win32::TopDownDib32(width, height);  // as the image keeps its rows
     void* bits = nullptr;
     const win32::ScreenDc screen;
     const win32::GdiObject<HBITMAP> colour(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
