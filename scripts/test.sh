@@ -45,9 +45,9 @@ build() {  # preset
     return 1
 }
 
-# Prints "passed failed skipped" from one gtest XML report, and each failed
-# test's name on stderr. A test that failed counts once, however many of its
-# checks failed; disabled tests do not count.
+# Prints "passed failed skipped" from one gtest XML report, and the name of
+# each test that failed or was skipped on stderr. A test that failed counts
+# once, however many of its checks failed; disabled tests do not count.
 gtest_counts() {  # report.xml
     python3 - "$1" <<'PY'
 import sys
@@ -61,6 +61,10 @@ for case in ET.parse(sys.argv[1]).iter("testcase"):
         print(f"  failed: {name}", file=sys.stderr)
     elif case.get("result") == "skipped" or case.find("skipped") is not None:
         skipped += 1
+        why = case.find("skipped")
+        why = why.get("message", "") if why is not None else ""
+        why = why.strip().splitlines()[-1] if why.strip() else ""
+        print(f"  skipped: {name}" + (f" ({why})" if why else ""), file=sys.stderr)
     elif case.get("status", "run") == "run":
         passed += 1
 print(passed, failed, skipped)
