@@ -21,8 +21,8 @@
 #
 # Builds the package first (scripts/package.sh) unless NUXO_E2E_NO_PACKAGE=1.
 # Takes the Wine prefix's lock like every user of the prefix; once it holds
-# it, gives each check at most NUXO_E2E_CHECK_BUDGET seconds (default 90)
-# and the whole run NUXO_E2E_BUDGET (default 240). A check over its budget is
+# it, gives each check at most NUXO_E2E_CHECK_BUDGET seconds (default 120)
+# and the whole run NUXO_E2E_BUDGET (default 360). A check over its budget is
 # ended and counts as failed, and so does each check left unrun when the
 # run's budget is spent.
 set -u
@@ -62,6 +62,7 @@ for file in "${all[@]}"; do
 done
 for p in "${patterns[@]}"; do
     matched=0
+    # shellcheck disable=SC2053
     for file in "${all[@]}"; do [[ $(check_name "$file") == $p ]] && matched=1; done
     [ "$matched" = 1 ] || { echo "e2e-test: no check's name matches '$p' (--list shows them)" >&2; exit 2; }
 done
@@ -110,8 +111,8 @@ if [ "$wine_needed" = 1 ]; then
     session_start || give_up "a Wine session to run the program in" "$E2E_SESSION_WHY"
 fi
 
-budget=${NUXO_E2E_BUDGET:-240}
-check_budget=${NUXO_E2E_CHECK_BUDGET:-90}
+budget=${NUXO_E2E_BUDGET:-360}
+check_budget=${NUXO_E2E_CHECK_BUDGET:-120}
 end=$((SECONDS + budget))
 for file in "${chosen[@]}"; do
     name=$(check_name "$file")

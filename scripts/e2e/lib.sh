@@ -220,10 +220,15 @@ app_stop() {
     app_pid=""
     wait_until 10 eval '! program_windows_exist'
 }
-# Runs the program to its end, at most 20 s; sets rc and took.
+# How long a start that must end at once may take. It ends in well under a
+# second, but every Wine program, as it starts, waits for the virtual
+# desktop's thread to answer a message, and with effect windows moving on a
+# loaded machine that thread has been seen to take ten to twenty seconds.
+run_bound=60
+# Runs the program to its end, at most run_bound seconds; sets rc and took.
 run_once() {  # arguments...
     local t0=$SECONDS
-    timeout --kill-after=5 20 wine "$exe" "$@" >>"$log" 2>&1
+    timeout --kill-after=5 "$run_bound" wine "$exe" "$@" >>"$log" 2>&1
     rc=$?
     took=$((SECONDS - t0))
 }
@@ -235,6 +240,25 @@ show_settings() {
     move_to "$x" "$y"
     xdotool key alt+z
     settings_shown_and_active 5
+}
+
+# Starts the program once for each argument list (split at blanks), all at
+# the same time, and waits (bounded by run_bound) for every one to end:
+# each must end with exit code 0. runs_bad lists those that did not.
+run_each() {  # argument-list...
+    local args pids=() i=0 t0=$SECONDS code
+    for args in "$@"; do
+        # shellcheck disable=SC2086
+        timeout --kill-after=5 "$run_bound" wine "$exe" $args >>"$log" 2>&1 &
+        pids+=($!)
+    done
+    runs_bad=""
+    for args in "$@"; do
+        wait "${pids[$i]}"
+        code=$?
+        [ "$code" = 0 ] || runs_bad="$runs_bad '$args' gave $code after $((SECONDS - t0)) s;"
+        i=$((i + 1))
+    done
 }
 
 run_entry() {

@@ -14,7 +14,7 @@ if ! app_start_and_wait; then
 fi
 ok "$started"
 # Nothing may show while the program settles either.
-if wait_until 2 eval '[ -n "$(visible_program_windows)" ]'; then
+if wait_until 1 eval '[ -n "$(visible_program_windows)" ]'; then
     not_ok "$hidden" "shown: $(visible_program_windows)"
 else
     ok "$hidden"

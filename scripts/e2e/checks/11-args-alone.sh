@@ -5,12 +5,8 @@ source "$(dirname "$0")/../lib.sh"
 check_begin
 write_config "AutoStartup=0"
 
-bad=""
-for args in "-start" "-Start" "--start" "-start x"; do
-    # shellcheck disable=SC2086
-    run_once $args
-    [ "$rc" = 0 ] || bad="$bad '$args' gave $rc after ${took} s;"
-    settings_exists && bad="$bad '$args' left a window;"
-done
+run_each -start -Start --start "-start x"
+bad=$runs_bad
+settings_exists && bad="$bad a window was left;"
 check "alone, -start with AutoStartup=0, -Start, --start and '-start x' end at once with exit code 0 and no window" \
     "${bad% ;}" [ -z "$bad" ]

@@ -15,6 +15,8 @@ for k in $(seq 0 35); do
     move_to "$fx" "$fy"
     [ $((k % 2)) = 0 ] && xwd -root -silent -out "$frames/f$(printf %03d "$k").xwd" 2>/dev/null
 done
-convert -delay 12 -loop 0 "$frames"/f*.xwd -resize 50% -layers Optimize "$out/run.gif" 2>/dev/null
+# The part of the screen the ellipse and the effects round it cover.
+crop="$((dw * 55 / 100))x$((dh * 55 / 100))+$((dw * 225 / 1000))+$((dh * 205 / 1000))"
+convert -delay 12 -loop 0 "$frames"/f*.xwd -crop "$crop" +repage -layers Optimize "$out/run.gif" 2>/dev/null
 rm -rf "$frames"
 check "$name" "convert failed" test -s "$out/run.gif"
