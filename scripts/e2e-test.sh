@@ -9,10 +9,11 @@
 # the leading number (which only sets the order), and runs in a process of
 # its own from a known state (scripts/e2e/lib.sh, check_begin), so that any
 # of them runs alone or in any order. With PATTERNs only the checks whose
-# names match one of them run, a pattern being a shell pattern for the whole
-# name: `escape` runs that check, `escape*` also escape-in-control, `*start*`
-# every check with "start" in its name. --list prints the names of the
-# checks (those the PATTERNs match, if any) and what each one checks.
+# names match one of them run, in the order of the patterns, a pattern being
+# a shell pattern for the whole name: `alt-z` runs that check, `escape*`
+# escape-in-control, `*start*` every check with "start" in its name.
+# --list prints the names of the checks (those the PATTERNs match, if any)
+# and what each one checks.
 #
 # Prints one line per result ("ok N - name", "not ok N - name (why)", with
 # "# SKIP why" behind the ones that cannot pass under Wine), then as its last
@@ -51,19 +52,17 @@ for arg in "$@"; do
     esac
 done
 all=("$checks_dir"/[0-9]*.sh)
+# The chosen checks in the order of the patterns that first match them.
 chosen=()
-for file in "${all[@]}"; do
-    name=$(check_name "$file")
-    [ "${#patterns[@]}" = 0 ] && { chosen+=("$file"); continue; }
-    for p in "${patterns[@]}"; do
-        # shellcheck disable=SC2053
-        [[ $name == $p ]] && { chosen+=("$file"); break; }
-    done
-done
+[ "${#patterns[@]}" = 0 ] && chosen=("${all[@]}")
 for p in "${patterns[@]}"; do
     matched=0
-    # shellcheck disable=SC2053
-    for file in "${all[@]}"; do [[ $(check_name "$file") == $p ]] && matched=1; done
+    for file in "${all[@]}"; do
+        # shellcheck disable=SC2053
+        [[ $(check_name "$file") == $p ]] || continue
+        matched=1
+        [[ " ${chosen[*]} " == *" $file "* ]] || chosen+=("$file")
+    done
     [ "$matched" = 1 ] || { echo "e2e-test: no check's name matches '$p' (--list shows them)" >&2; exit 2; }
 done
 if [ "$list" = 1 ]; then
