@@ -1,8 +1,6 @@
-// The Windows entry point: a GUI program without a console, all of whose
+// The program's entry, as the platform's entry point calls it: all of its
 // work is app::RunProgram.
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include "app/Program.h"
+#include "platform/ProgramMain.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return app::RunProgram(); }
+int platform::ProgramMain() { return app::RunProgram(); }

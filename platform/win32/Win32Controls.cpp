@@ -1,42 +1,29 @@
 // The controls of the settings window as native child windows of their form:
 // STATIC, BUTTON and EDIT, and the common controls' list view and up-down,
 // all in Tahoma 8 pt. Each control owns its window and destroys it with
-// itself.
+// itself. This unit makes the windows and keeps the controls' state; the
+// routing of their notifications, the painting of the owner-drawn ones and
+// the synthetic input of the tests are units of their own.
 //
 // A control inside a group box is a child of the form as well, placed at the
 // box's offset: a BUTTON-class box as parent would receive its children's
 // WM_COMMAND and WM_NOTIFY itself, and the form would never hear of them. The
 // box clips its painting against its siblings and is kept beneath every
 // control put into it, so that drawing its frame never covers them.
-//
-// Each child window carries its Control::Native in a window property. The
-// form's window procedure hands every WM_COMMAND, WM_NOTIFY and WM_DRAWITEM
-// from a child to RouteToControl, which raises the control's event; the check
-// box hears its own mouse-up messages through a subclass. A list view's
-// notifications caused by the program's own changes (adding, clearing,
-// checking) are not events and are dropped while such a change runs.
-//
-// The "what a user does" members send a control the messages the mouse or the
-// keyboard would (BM_CLICK, button and key messages, arrow clicks), so the
-// system control itself decides what changes and in which order the events
-// come.
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/Controls.h"
-#include "platform/ImageScale.h"
 #include "platform/Form.h"
-#include "platform/win32/Win32Controls.h"
-#include "platform/win32/Win32Handles.h"
+#include "platform/win32/Win32ControlNative.h"
 
 #include <commctrl.h>
 
 namespace platform {
 namespace {
 
-constexpr const char* kControlProperty = "NuxoControl";
 constexpr const char* kFontFace = "Tahoma";
 constexpr int kFontHeight = -11;  // 8 points at 96 dots per inch
 // The list views and the up-down come from the common controls library.
@@ -44,10 +31,6 @@ constexpr DWORD kCommonControlClasses = ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS 
 // Child window ids only need to differ among the children of one form; the
 // default button takes IDOK, the id the dialog manager presses on Enter.
 constexpr int kFirstChildId = 1000;
-constexpr UINT_PTR kMouseUpWatch = 1;  // the check box's subclass id
-// The up-down's upper half is its up arrow, the lower half the down arrow; a
-// click lands a quarter of the height in from the arrow's end.
-constexpr int kArrowInset = 4;
 // The system's first range (100 down to 0) runs backwards; a new up-down
 // starts from 0 to 100 instead.
 constexpr int kInitialMin = 0;
@@ -81,19 +64,6 @@ HFONT ControlFont() {
 HFONT LinkFont() {
     static const win32::GdiObject<HFONT> font(MakeFont(TRUE));
     return font.get();
-}
-
-constexpr COLORREF kLinkColour = RGB(0, 0, 255);
-constexpr UINT_PTR kLinkWatch = 2;
-
-// A link label shows the hand pointer while the mouse is over it.
-LRESULT CALLBACK WatchLinkCursor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, WatchLinkCursor, kLinkWatch);
-    if (msg == WM_SETCURSOR) {
-        SetCursor(LoadCursor(nullptr, IDC_HAND));
-        return TRUE;
-    }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 std::int16_t To16(std::int32_t value) {
@@ -167,112 +137,6 @@ WindowDescription DescriptionOf(ControlKind kind, std::uint32_t options) {
     return {};
 }
 
-// One channel of `over` laid with alpha `alpha` on `under`.
-std::uint32_t BlendChannel(std::uint32_t over, std::uint32_t under, std::uint32_t alpha) {
-    return (over * alpha + under * (255 - alpha) + 127) / 255;
-}
-
-// 0x00RRGGBB of a system colour, as a 32-bit DIB keeps its pixels.
-std::uint32_t DibColour(int systemColour) {
-    const COLORREF colour = GetSysColor(systemColour);
-    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
-           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
-}
-
-std::vector<std::uint32_t> OverFace(const ArgbImage& shown) {
-    const std::uint32_t face = DibColour(COLOR_BTNFACE);
-    std::vector<std::uint32_t> pixels(shown.pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint32_t p = shown.pixels[i];
-        const std::uint32_t alpha = p >> 24;
-        std::uint32_t out = 0;
-        for (int shift : {16, 8, 0}) out |= BlendChannel((p >> shift) & 0xFF, (face >> shift) & 0xFF, alpha) << shift;
-        pixels[i] = out;
-    }
-    return pixels;
-}
-
-void PaintPixels(HDC dc, const RECT& at, const std::vector<std::uint32_t>& pixels) {
-    const LONG width = at.right - at.left, height = at.bottom - at.top;
-    if (width <= 0 || height <= 0) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, at.left, at.top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                      static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-}
-
-MouseButton ButtonOf(UINT msg) {
-    switch (msg) {
-        case WM_RBUTTONUP: return MouseButton::Right;
-        case WM_MBUTTONUP: return MouseButton::Middle;
-        default: return MouseButton::Left;
-    }
-}
-
-bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
-
-// A key's lParam as the keyboard sends it: repeat count 1, the key's scan
-// code, and for a release the previous-state and transition bits.
-LPARAM KeyData(UINT virtualKey, bool release) {
-    LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16);
-    if (release) data |= static_cast<LPARAM>(0xC0000000u);
-    return data;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- native part
-
-struct Control::Native {
-    struct ItemState {
-        bool checked = false;  // the list's own state while it shows no check boxes
-        std::string data;
-    };
-
-    Native(Control& control, ControlKind controlKind, const ControlSpec& description);
-    ~Native();
-    Native(const Native&) = delete;
-    Native& operator=(const Native&) = delete;
-
-    bool TakesInput() const {
-        const LONG style = GetWindowLongA(window, GWL_STYLE);
-        return (style & WS_VISIBLE) && !(style & WS_DISABLED);
-    }
-    void FitCaption();
-    bool Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    void Draw(const DRAWITEMSTRUCT& item) const;
-
-    static LRESULT CALLBACK WatchMouseUp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
-
-    Control& owner;
-    ControlKind kind;
-    ControlParent parent;
-    HWND form = nullptr;
-    POINT offset{};  // the parent group box's place on the form
-    std::uint32_t options = 0;
-    std::int32_t group = 0;
-    bool autoSize = false;
-    HWND window = nullptr;
-    // List view: what the window does not keep for us, in item order.
-    std::vector<ItemState> items;
-    int quiet = 0;  // >0 while the program itself changes the list
-    // Image box.
-    bool hasPicture = false;
-    ArgbImage picture;
-};
-
-namespace {
-
-Control::Native* NativeOf(HWND window) {
-    return window ? static_cast<Control::Native*>(GetPropA(window, kControlProperty)) : nullptr;
-}
-
 // The program's own change to a list view: its notifications are no events.
 class QuietChange {
 public:
@@ -319,17 +183,16 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
                              description.height, form,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     if (!window) throw std::runtime_error("cannot create the control \"" + description.caption + "\"");
-    SetPropA(window, kControlProperty, this);
-    const bool link = kind == ControlKind::Label && (options & option::kLink);
-    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(link ? LinkFont() : ControlFont()), FALSE);
-    if (link) SetWindowSubclass(window, WatchLinkCursor, kLinkWatch, 0);
+    SetPropA(window, win32::kControlProperty, this);
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(IsLink() ? LinkFont() : ControlFont()), FALSE);
+    if (IsLink()) SetWindowSubclass(window, WatchLinkCursor, win32::kLinkWatch, 0);
     if (autoSize) FitCaption();
     if (parent.box)
         SetWindowPos(parent.box->native().window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     switch (kind) {
         case ControlKind::CheckBox:
-            SetWindowSubclass(window, WatchMouseUp, kMouseUpWatch, reinterpret_cast<DWORD_PTR>(this));
+            SetWindowSubclass(window, WatchMouseUp, win32::kMouseUpWatch, reinterpret_cast<DWORD_PTR>(this));
             [[fallthrough]];
         case ControlKind::RadioButton:
             SendMessageA(window, BM_SETCHECK, (options & option::kChecked) ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -350,8 +213,8 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
 
 Control::Native::~Native() {
     if (!window) return;
-    RemovePropA(window, kControlProperty);
-    if (kind == ControlKind::CheckBox) RemoveWindowSubclass(window, WatchMouseUp, kMouseUpWatch);
+    RemovePropA(window, win32::kControlProperty);
+    if (kind == ControlKind::CheckBox) RemoveWindowSubclass(window, WatchMouseUp, win32::kMouseUpWatch);
     DestroyWindow(window);
 }
 
@@ -359,117 +222,6 @@ void Control::Native::FitCaption() {
     const SIZE extent = CaptionExtent(WindowText(window));
     SetWindowPos(window, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-LRESULT CALLBACK Control::Native::WatchMouseUp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                               DWORD_PTR self) {
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, WatchMouseUp, kMouseUpWatch);
-    // The click, and with it OnClick, comes from the button's own handling
-    // of the release; the mouse-up event follows it.
-    const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-    if (IsButtonUp(msg)) {
-        auto& box = static_cast<CheckBox&>(reinterpret_cast<Native*>(self)->owner);
-        if (box.OnMouseUp) box.OnMouseUp(ButtonOf(msg));
-    }
-    return result;
-}
-
-bool Control::Native::Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    const bool link = kind == ControlKind::Label && (options & option::kLink);
-    if (link && msg == WM_COMMAND && HIWORD(wParam) == STN_CLICKED) {
-        if (auto& label = static_cast<Label&>(owner); label.OnClick) label.OnClick();
-        result = 0;
-        return true;
-    }
-    if (link && msg == WM_CTLCOLORSTATIC) {
-        const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, kLinkColour);
-        SetBkMode(dc, TRANSPARENT);
-        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        return true;
-    }
-    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-        switch (kind) {
-            case ControlKind::Button:
-                // Enter presses the default button through the dialog
-                // keyboard, which does not ask whether it takes input.
-                if (!TakesInput()) break;
-                if (auto& button = static_cast<Button&>(owner); button.OnClick) button.OnClick();
-                break;
-            case ControlKind::CheckBox:
-                if (auto& box = static_cast<CheckBox&>(owner); box.OnClick) box.OnClick();
-                break;
-            case ControlKind::RadioButton: static_cast<RadioButton&>(owner).SetChecked(true); break;
-            default: return false;
-        }
-        result = 0;
-        return true;
-    }
-    if (msg == WM_NOTIFY && kind == ControlKind::ListView) {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->code != LVN_ITEMCHANGED) return false;
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        result = 0;
-        // Only selection changes are events: focus and check boxes are not.
-        const bool selectionChanged =
-            (change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED);
-        if (quiet > 0 || change->iItem < 0 || !selectionChanged) return true;
-        auto& list = static_cast<ListView&>(owner);
-        if (list.OnSelectItem) list.OnSelectItem(change->iItem, (change->uNewState & LVIS_SELECTED) != 0);
-        return true;
-    }
-    if (msg == WM_DRAWITEM && (kind == ControlKind::ImageBox || kind == ControlKind::Bevel)) {
-        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        result = TRUE;
-        return true;
-    }
-    return false;
-}
-
-void Control::Native::Draw(const DRAWITEMSTRUCT& item) const {
-    RECT rect = item.rcItem;
-    if (kind == ControlKind::Bevel) {
-        // A lowered box: shadow above and left, highlight below and right.
-        DrawEdge(item.hDC, &rect, BDR_SUNKENOUTER, BF_RECT);
-        return;
-    }
-    const Size box{rect.right - rect.left, rect.bottom - rect.top};
-    ArgbImage shown;
-    if (hasPicture) {
-        shown = CentreInBox(picture, box.width, box.height);
-    } else {
-        shown.width = static_cast<std::uint32_t>(std::max(0, box.width));
-        shown.height = static_cast<std::uint32_t>(std::max(0, box.height));
-        shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
-    }
-    PaintPixels(item.hDC, rect, OverFace(shown));
-}
-
-namespace win32 {
-
-bool RouteToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    HWND sender = nullptr;
-    switch (msg) {
-        case WM_COMMAND:
-        case WM_CTLCOLORSTATIC: sender = reinterpret_cast<HWND>(lParam); break;
-        case WM_NOTIFY: sender = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom; break;
-        case WM_DRAWITEM: sender = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem; break;
-        default: return false;
-    }
-    Control::Native* native = NativeOf(sender);
-    return native && native->Notify(msg, wParam, lParam, result);
-}
-
-bool HandleDialogKey(MSG& message) {
-    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
-    // A key for one of our controls, or for a form with controls that has the
-    // focus itself (as right after it is shown, before any control took it).
-    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    const bool formWithControls = message.hwnd == root && GetWindow(root, GW_CHILD) != nullptr;
-    if (!NativeOf(message.hwnd) && !formWithControls) return false;
-    return IsDialogMessageA(root, &message) != FALSE;
-}
-
-}  // namespace win32
 
 int CompareCaptions(const std::string& a, const std::string& b) {
     const int order = lstrcmpA(a.c_str(), b.c_str());
@@ -513,17 +265,6 @@ void Control::SetCaption(const std::string& caption) {
 
 bool Button::IsDefault() const { return (native().options & option::kDefaultButton) != 0; }
 
-void Label::Click() {
-    if (!native().TakesInput() || !(native().options & option::kLink)) return;
-    // What a click on a notifying static sends its parent.
-    SendMessageA(native().form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(native().window), STN_CLICKED),
-                 reinterpret_cast<LPARAM>(native().window));
-}
-
-void Button::Click() {
-    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
-}
-
 // ---------------------------------------------------------------- check box
 
 bool CheckBox::Checked() const { return SendMessageA(native().window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -532,41 +273,7 @@ void CheckBox::SetChecked(bool checked) {
     SendMessageA(native().window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void CheckBox::Click() {
-    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
-}
-
-void CheckBox::PressSpace() {
-    if (!native().TakesInput()) return;
-    SendMessageA(native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
-    SendMessageA(native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
-}
-
-void CheckBox::ReleaseMouse(MouseButton button) {
-    if (!native().TakesInput()) return;
-    const HWND window = native().window;
-    // Pressed inside the box; the left button is let go outside it, where
-    // releasing it is no click.
-    const LPARAM inside = MAKELPARAM(1, 1);
-    const LPARAM outside = MAKELPARAM(-1, -1);
-    switch (button) {
-        case MouseButton::Left:
-            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, inside);
-            SendMessageA(window, WM_LBUTTONUP, 0, outside);
-            break;
-        case MouseButton::Right:
-            SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, inside);
-            SendMessageA(window, WM_RBUTTONUP, 0, inside);
-            break;
-        case MouseButton::Middle:
-            SendMessageA(window, WM_MBUTTONDOWN, MK_MBUTTON, inside);
-            SendMessageA(window, WM_MBUTTONUP, 0, inside);
-            break;
-    }
-}
-
 // ---------------------------------------------------------------- option button
-
 
 bool RadioButton::Checked() const { return SendMessageA(native().window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -620,25 +327,6 @@ void UpDown::SetPosition(std::int32_t value) {
     const std::int32_t low = std::min(Min(), Max());
     const std::int32_t high = std::max(Min(), Max());
     SendMessageA(native().window, UDM_SETPOS32, 0, To16(std::clamp(value, low, high)));
-}
-
-namespace {
-void ClickArrow(const Control::Native& upDown, bool up) {
-    RECT client{};
-    GetClientRect(upDown.window, &client);
-    const int x = client.right / 2;
-    const int y = up ? client.bottom / kArrowInset : client.bottom - client.bottom / kArrowInset - 1;
-    SendMessageA(upDown.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    SendMessageA(upDown.window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-}  // namespace
-
-void UpDown::ClickUp() {
-    if (native().TakesInput()) ClickArrow(native(), true);
-}
-
-void UpDown::ClickDown() {
-    if (native().TakesInput()) ClickArrow(native(), false);
 }
 
 // ---------------------------------------------------------------- list view
@@ -740,27 +428,6 @@ void ListView::Select(int index) {
     if (index == kNoItem) return;
     ListView_SetItemState(window, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_EnsureVisible(window, index, FALSE);
-}
-
-// ---------------------------------------------------------------- image box
-
-void ImageBox::SetPicture(const ArgbImage& picture) {
-    native().picture = picture;
-    native().hasPicture = true;
-    InvalidateRect(native().window, nullptr, FALSE);
-}
-
-void ImageBox::ClearPicture() {
-    native().picture = {};
-    native().hasPicture = false;
-    InvalidateRect(native().window, nullptr, FALSE);
-}
-
-bool ImageBox::HasPicture() const { return native().hasPicture; }
-
-ArgbImage ImageBox::ShownPixels() const {
-    if (!native().hasPicture) return {};
-    return CentreInBox(native().picture, Extent().width, Extent().height);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/LayeredCanvas.h"
+#include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Gdiplus.h"
 
 namespace platform {
@@ -36,13 +37,7 @@ private:
 // with an alpha byte, which a compatible bitmap only has while the screen
 // itself runs at 32 bits (not on a 16-bit or remote desktop).
 HBITMAP CreateDrawingBitmap(Size size, void** pixels = nullptr) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.width;
-    info.bmiHeader.biHeight = -size.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = win32::TopDownDib32(size.width, size.height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (pixels) *pixels = bits;

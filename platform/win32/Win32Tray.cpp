@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Tray.h"
+#include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Handles.h"
 
 #include <commctrl.h>
@@ -41,45 +42,25 @@ HWND Hwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 HINSTANCE ThisModule() { return GetModuleHandleA(nullptr); }
 
-class Icon {
-public:
-    explicit Icon(HICON icon) : icon_(icon) {}
-    ~Icon() {
-        if (icon_) DestroyIcon(icon_);
-    }
-    Icon(const Icon&) = delete;
-    Icon& operator=(const Icon&) = delete;
-    HICON get() const { return icon_; }
-
-private:
-    HICON icon_;
+struct DestroyIconHandle {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+struct DestroyMenuHandle {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
 };
 
-class PopupMenuHandle {
-public:
-    PopupMenuHandle() : menu_(CreatePopupMenu()) {}
-    ~PopupMenuHandle() {
-        if (menu_) DestroyMenu(menu_);
-    }
-    PopupMenuHandle(const PopupMenuHandle&) = delete;
-    PopupMenuHandle& operator=(const PopupMenuHandle&) = delete;
-    HMENU get() const { return menu_; }
+using Icon = win32::UniqueHandle<HICON, DestroyIconHandle>;
 
-private:
-    HMENU menu_;
+class PopupMenuHandle : public win32::UniqueHandle<HMENU, DestroyMenuHandle> {
+public:
+    PopupMenuHandle() : UniqueHandle(CreatePopupMenu()) {}
 };
 
 // An icon with the image's own alpha; the system copies both bitmaps.
 HICON IconFromImage(const ArgbImage& image) {
     if (image.width == 0 || image.height == 0) return nullptr;
     const LONG width = static_cast<LONG>(image.width), height = static_cast<LONG>(image.height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first, as the image keeps them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = win32::TopDownDib32(width, height);  // as the image keeps its rows
     void* bits = nullptr;
     const win32::ScreenDc screen;
     const win32::GdiObject<HBITMAP> colour(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -2,6 +2,7 @@
 #include "tests/win32/Win32TestSupport.h"
 
 #include "platform/Controls.h"
+#include "platform/win32/Win32Dib.h"
 
 #include <algorithm>
 #include <atomic>
@@ -242,13 +243,7 @@ std::string SaveScreenshot(const std::string& name, const RECT* area) {
 std::vector<std::uint32_t> CaptureScreen(const RECT& shot) {
     const LONG width = shot.right - shot.left, height = shot.bottom - shot.top;
     if (width <= 0 || height <= 0) return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = platform::win32::TopDownDib32(width, height);
     void* bits = nullptr;
     const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);

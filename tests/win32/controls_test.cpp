@@ -11,6 +11,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/win32/Win32Dib.h"
 #include "tests/win32/Win32TestSupport.h"
 
 #include <commctrl.h>
@@ -490,8 +491,7 @@ TEST_F(ControlsTest, AnImageBoxShowsItsPictureCentredAndUnscaled) {
 std::vector<std::uint32_t> Painted(HWND window, int width, int height) {
     const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(info.bmiHeader), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const BITMAPINFO info = platform::win32::TopDownDib32(width, height);
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ previous = SelectObject(memory, bitmap);

@@ -8,10 +8,11 @@
 // while the effects show, over a striped backdrop that makes the blending
 // visible.
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "effects/ParticleMotion.h"
 #include "effects/TailBaseForm.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -110,19 +111,18 @@ void PrintTo(const Standing& s, std::ostream* os) { *os << s.category; }
 // its leader in halves, without offsets: all of it lies on the pointer.
 Point OnThePointer(std::size_t, std::size_t, Point p) { return p; }
 
-// A ring of radius 80 circling the pointer, not turning: the particles'
-// centres lie on the circle, evenly spread.
+// A ring of radius 80 circling the pointer, not turning: each particle where
+// the orbit puts it at its start angle.
 constexpr std::int32_t kRadius = 80;
 Point OnTheRing(std::size_t i, std::size_t count, Point p) {
-    const double angle = static_cast<double>(i) * (360 / static_cast<std::int32_t>(count)) * 3.14159265 / 180;
-    constexpr std::int32_t half = kImageSize / 2;
-    return {p.x + static_cast<std::int32_t>(std::cos(angle) * kRadius) - half,
-            p.y + static_cast<std::int32_t>(std::sin(angle) * kRadius) - half};
+    const std::int32_t angle =
+        effects::RingStartAngle(static_cast<std::int32_t>(i), static_cast<std::int32_t>(count));
+    return {effects::OrbitX(angle, kRadius, p.x, kImageSize), effects::OrbitY(angle, kRadius, p.y, kImageSize)};
 }
 
 const Standing kStanding[] = {
     {"Chain", {5, 100, 0, 5, 0, 0, 0, 0, 0}, OnThePointer, 0},
-    {"Ring", {4, 50, kRadius, 0, 0, 0, 0, 0, 0}, OnTheRing, 1},
+    {"Ring", {4, 50, kRadius, 0, 0, 0, 0, 0, 0}, OnTheRing, 0},
     // Gliding particles that wait 50 frames at the pointer before they go.
     {"Group", {3, 100, 60, 30, 50, 50, 0, 0, 0}, OnThePointer, 0},
 };
@@ -270,14 +270,12 @@ class EveryKindTest : public nuxotest::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        imageLibrary_ = platform::StartImageLibrary();
         for (const auto& [name, rgb] : {std::pair{"red", 0xE02020u}, {"green", 0x20C020u}, {"blue", 0x2040E0u}})
             images_.push_back(WriteImage(std::string(name) + ".png", kImageSize, rgb));
     }
     void TearDown() override {
         particles_.clear();
         chains_.clear();
-        platform::StopImageLibrary(imageLibrary_);
         ProgramTest::TearDown();
     }
 
@@ -286,7 +284,8 @@ protected:
     // The pointer as the windows read it; no controller feeds it here.
     static void PointerAt(Point p) { app::g_pt_LastMousePos = app::g_pt_MousePos = p; }
 
-    std::uintptr_t imageLibrary_ = 0;
+    // GDI+ for the windows made here; it goes after every image below.
+    platform::ImageLibrarySession imageLibrary_;
     std::vector<std::string> images_;
     DoneTarget controller_;
     std::vector<std::unique_ptr<effects::TItemFrom>> particles_;
@@ -333,7 +332,6 @@ TEST_F(EveryKindTest, EveryParticleKindAndBothChainKindsRunOnRealWindows) {
         for (std::size_t link = 0; link < 3; ++link) {
             auto window = std::make_unique<effects::TChainForm>(controller_.Handle(), Image(link), 255, kind, false,
                                                                 leader);
-            if (leader) leader->Follower = window.get();
             window->SetParams({{0, 5, 0, 0, 20, 0}, 6}, false);
             window->ShowAt(start);
             leader = window.get();

@@ -13,6 +13,7 @@
 #include "app/Messages.h"
 #include "app/ResourceIds.h"
 #include "app/Version.h"
+#include "platform/win32/Win32Dib.h"
 #include "settings/TrayImages.h"
 #include "tests/win32/Win32TestSupport.h"
 
@@ -144,13 +145,7 @@ std::vector<std::uint32_t> IconPixels(HICON icon, int side) {
     ICONINFO info{};
     if (!GetIconInfo(icon, &info)) return {};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(format.bmiHeader);
-    format.bmiHeader.biWidth = side;
-    format.bmiHeader.biHeight = -side;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = platform::win32::TopDownDib32(side, side);
     const HDC screen = GetDC(nullptr);
     const int rows = GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(side), pixels.data(), &format, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);

@@ -1,0 +1,88 @@
+// What a user does to the controls, as the tests do it: each action sends the
+// control the messages the mouse or the keyboard would (BM_CLICK, button and
+// key messages, clicks on an arrow), so that the system control itself
+// decides what changes and in which order the events come. Nothing happens
+// while the control is hidden or disabled. The program never calls these.
+#include "platform/win32/Win32ControlNative.h"
+
+#include <commctrl.h>
+
+namespace platform {
+namespace {
+
+// The up-down's upper half is its up arrow, the lower half the down arrow; a
+// click lands a quarter of the height in from the arrow's end.
+constexpr int kArrowInset = 4;
+
+// A key's lParam as the keyboard sends it: repeat count 1, the key's scan
+// code, and for a release the previous-state and transition bits.
+LPARAM KeyData(UINT virtualKey, bool release) {
+    LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16);
+    if (release) data |= static_cast<LPARAM>(0xC0000000u);
+    return data;
+}
+
+void ClickArrow(const Control::Native& upDown, bool up) {
+    RECT client{};
+    GetClientRect(upDown.window, &client);
+    const int x = client.right / 2;
+    const int y = up ? client.bottom / kArrowInset : client.bottom - client.bottom / kArrowInset - 1;
+    SendMessageA(upDown.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(upDown.window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+}  // namespace
+
+void Label::Click() {
+    if (!native().TakesInput() || !native().IsLink()) return;
+    // What a click on a notifying static sends its parent.
+    SendMessageA(native().form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(native().window), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(native().window));
+}
+
+void Button::Click() {
+    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+}
+
+void CheckBox::Click() {
+    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+}
+
+void CheckBox::PressSpace() {
+    if (!native().TakesInput()) return;
+    SendMessageA(native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
+    SendMessageA(native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
+}
+
+void CheckBox::ReleaseMouse(MouseButton button) {
+    if (!native().TakesInput()) return;
+    const HWND window = native().window;
+    // Pressed inside the box; the left button is let go outside it, where
+    // releasing it is no click.
+    const LPARAM inside = MAKELPARAM(1, 1);
+    const LPARAM outside = MAKELPARAM(-1, -1);
+    switch (button) {
+        case MouseButton::Left:
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+            SendMessageA(window, WM_LBUTTONUP, 0, outside);
+            break;
+        case MouseButton::Right:
+            SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, inside);
+            SendMessageA(window, WM_RBUTTONUP, 0, inside);
+            break;
+        case MouseButton::Middle:
+            SendMessageA(window, WM_MBUTTONDOWN, MK_MBUTTON, inside);
+            SendMessageA(window, WM_MBUTTONUP, 0, inside);
+            break;
+    }
+}
+
+void UpDown::ClickUp() {
+    if (native().TakesInput()) ClickArrow(native(), true);
+}
+
+void UpDown::ClickDown() {
+    if (native().TakesInput()) ClickArrow(native(), false);
+}
+
+}  // namespace platform
