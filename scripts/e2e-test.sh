@@ -113,6 +113,7 @@ fi
 budget=${NUXO_E2E_BUDGET:-360}
 check_budget=${NUXO_E2E_CHECK_BUDGET:-120}
 end=$((SECONDS + budget))
+last=${chosen[${#chosen[@]} - 1]}
 for file in "${chosen[@]}"; do
     name=$(check_name "$file")
     left=$((end - SECONDS))
@@ -130,7 +131,7 @@ for file in "${chosen[@]}"; do
     elif [ "$(wc -l <"$E2E_RESULTS")" = "$before" ]; then
         not_ok "$name" "ended with exit code $rc before reporting a result"
     fi
-    [ "$wine_needed" = 1 ] && session_reset
+    [ "$wine_needed" = 1 ] && [ "$file" != "$last" ] && session_reset
 done
 
 summary

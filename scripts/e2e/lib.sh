@@ -50,6 +50,14 @@ check() {  # name, why-if-not, command...
     shift 2
     if "$@"; then ok "$name"; else not_ok "$name" "$why"; fi
 }
+# Every named result fails for the same reason and the check ends: for
+# when what all of a check's results depend on did not happen.
+fail_all() {  # why, result...
+    local why=$1 r
+    shift
+    for r in "$@"; do not_ok "$r" "$why"; done
+    exit
+}
 results_count() { grep -cx "$1" "$E2E_RESULTS"; }
 # The closing lines; the last one is what scripts/test.sh reads.
 summary() {

@@ -7,11 +7,7 @@ write_config
 
 started="started without an argument, it runs with a window titled exactly \"Nuxo Cursor\""
 hidden="no window of the program is visible at start (settings and About hidden)"
-if ! app_start_and_wait; then
-    not_ok "$started" "$app_why"
-    not_ok "$hidden" "the program did not start"
-    exit
-fi
+app_start_and_wait || fail_all "$app_why" "$started" "$hidden"
 ok "$started"
 # Nothing may show while the program settles either.
 if wait_until 1 eval '[ -n "$(visible_program_windows)" ]'; then

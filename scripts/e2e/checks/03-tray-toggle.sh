@@ -7,17 +7,9 @@ write_config
 
 off="a click on the tray icon switches the effects off (nothing near the pointer)"
 on="a second click switches them on; the effect windows follow the pointer to four places (and leave the one before)"
-if ! app_start_and_wait; then
-    not_ok "$off" "$app_why"
-    not_ok "$on" "the program did not start"
-    exit
-fi
+app_start_and_wait || fail_all "$app_why" "$off" "$on"
 make_plain_desktop
-if ! wait_until 10 find_tray; then
-    not_ok "$off" "no taskbar found on the virtual desktop"
-    not_ok "$on" "no taskbar found on the virtual desktop"
-    exit
-fi
+wait_until 10 find_tray || fail_all "no taskbar found on the virtual desktop" "$off" "$on"
 sleep 0.5 # the icon is added as the program starts; let it land
 move_to "$tray_x" "$tray_y"
 xdotool click 1

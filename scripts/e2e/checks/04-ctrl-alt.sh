@@ -6,14 +6,12 @@ check_begin
 write_config
 
 name="Ctrl+Alt switches the effects off and on again"
-app_start_and_wait || { not_ok "$name" "$app_why"; exit; }
+app_start_and_wait || fail_all "$app_why" "$name"
 make_plain_desktop
 desktop_point 26 62
 move_to "$x" "$y"
-if ! look_for ctrlalt-before "$out/plain.png" "$px" "$py" min "$present" 6; then
-    not_ok "$name" "no effect near the pointer to begin with"
-    exit
-fi
+look_for ctrlalt-before "$out/plain.png" "$px" "$py" min "$present" 6 ||
+    fail_all "no effect near the pointer to begin with" "$name"
 # The hotkey is registered without a key (modifiers only); Wine's server
 # matches a hotkey by the code of the key pressed, which is never 0, so
 # under Wine it cannot fire.

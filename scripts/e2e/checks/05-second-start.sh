@@ -8,10 +8,7 @@ write_config
 shown="a second start ends with exit code 0 and the running one shows its settings window"
 kept="the first instance keeps running after the second start"
 escape="Escape hides the settings window right after it is shown"
-if ! app_start_and_wait; then
-    for r in "$shown" "$kept" "$escape"; do not_ok "$r" "$app_why"; done
-    exit
-fi
+app_start_and_wait || fail_all "$app_why" "$shown" "$kept" "$escape"
 desktop_point 16 21
 move_to "$x" "$y"
 run_once

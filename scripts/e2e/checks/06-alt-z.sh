@@ -7,19 +7,15 @@ write_config
 
 shown="Alt+Z shows the settings window"
 closed="the close button hides the settings window and the program keeps running"
-if ! app_start_and_wait; then
-    not_ok "$shown" "$app_why"
-    not_ok "$closed" "the program did not start"
-    exit
-fi
-if show_settings; then
-    ok "$shown"
-else
-    not_ok "$shown" "$(settings_visible && echo "shown but not activated" || echo "still hidden") after 5 s"
-    settings_visible || { not_ok "$closed" "the settings window was not shown"; exit; }
-fi
+app_start_and_wait || fail_all "$app_why" "$shown" "$closed"
+desktop_point 16 21
+move_to "$x" "$y"
+xdotool key alt+z
+wait_until 5 settings_visible || fail_all "still hidden after 5 s" "$shown" "$closed"
+ok "$shown"
+sleep 1 # for the picture only: the window's controls paint after it maps
 shot settings-altz >/dev/null
-settings_close_box || { not_ok "$closed" "no geometry for the settings window"; exit; }
+settings_close_box || fail_all "no geometry for the settings window" "$closed"
 move_to "$x" "$y"
 xdotool click 1
 wait_until 5 settings_hidden

@@ -6,11 +6,11 @@ check_begin
 write_config
 
 name="Escape hides the settings window when a control has the focus"
-app_start_and_wait || { not_ok "$name" "$app_why"; exit; }
-show_settings || { not_ok "$name" "Alt+Z did not show the settings window"; exit; }
+app_start_and_wait || fail_all "$app_why" "$name"
+show_settings || fail_all "Alt+Z did not show the settings window" "$name"
 # The first parameter's box: the group box " Category " at (208, 19) of the
 # client area, the box at (110, 13) of that, 40 x 21 (settings/MainForm.cpp).
-settings_control_point 318 32 40 21 || { not_ok "$name" "no geometry for the settings window"; exit; }
+settings_control_point 318 32 40 21 || fail_all "no geometry for the settings window" "$name"
 move_to "$x" "$y"
 xdotool click 1
 sleep 0.3

@@ -7,11 +7,7 @@ write_config
 
 alone="-start with AutoStartup=0, and -Start, --start, start, /start, -START, '-start x', '-start -start', end with exit code 0 and leave the running instance alone"
 reached="-start with AutoStartup=1 and a running instance ends with exit code 0 and shows the settings window"
-if ! app_start_and_wait; then
-    not_ok "$alone" "$app_why"
-    not_ok "$reached" "the program did not start"
-    exit
-fi
+app_start_and_wait || fail_all "$app_why" "$alone" "$reached"
 write_config "AutoStartup=0"
 run_each -start -Start --start start /start -START "-start x" "-start -start"
 bad=$runs_bad

@@ -6,7 +6,7 @@ check_begin
 write_config
 
 name="a short recording of the effects is saved (out/e2e/$E2E_CHECK/run.gif)"
-app_start_and_wait || { not_ok "$name" "$app_why"; exit; }
+app_start_and_wait || fail_all "$app_why" "$name"
 frames=$out/frames
 mkdir -p "$frames"
 for k in $(seq 0 35); do

@@ -11,10 +11,7 @@ write_config
 ended="Exit in the tray menu ends the program with exit code 0"
 saved="at its end the program saved AutoStartup=1 and TrayIcon=1 in Config.ini"
 entry="the Run entry \"Nuxo Cursor\" holds the quoted program path and -start"
-if ! app_start_and_wait; then
-    for r in "$ended" "$saved" "$entry"; do not_ok "$r" "$app_why"; done
-    exit
-fi
+app_start_and_wait || fail_all "$app_why" "$ended" "$saved" "$entry"
 # A right click on the icon opens the menu and a click on its last item,
 # Exit, chooses it. (The keyboard does not reach the menu under Wine: X
 # gives the focus to the taskbar, and the program's SetForegroundWindow on

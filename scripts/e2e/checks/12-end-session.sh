@@ -8,11 +8,7 @@ write_config "TrayIcon=0"
 
 started="-start without AutoStartup in Config.ini starts the program"
 ended="the end of the session (wineboot --end-session) ends it and saves AutoStartup=1, TrayIcon=0 and the Run entry"
-if ! app_start_and_wait -start; then
-    not_ok "$started" "$app_why"
-    not_ok "$ended" "the program did not start"
-    exit
-fi
+app_start_and_wait -start || fail_all "$app_why" "$started" "$ended"
 ok "$started"
 sleep 1
 t0=$SECONDS
