@@ -348,11 +348,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutostartEntryTest, testing::ValuesIn(kAutostart
 
 // The user's handler of https links, replaced for one test by a helper
 // process of this test program ("record-address") that writes the address
-// it was given into a file; the earlier handler, if any, comes back at the
-// end. A choice of browser made in the system's settings (UserChoice) would
-// win over this registration, so a system with one is not asked.
-constexpr const char* kHttpsKey = "Software\\Classes\\https";
-constexpr const char* kHttpsCommandKey = "Software\\Classes\\https\\shell\\open\\command";
+// it was given into a file; what was there before comes back at the end.
+// The handler is the open command of the class that the user's choice for
+// https names (UserChoice), or of the class "https" without one, registered
+// for the user alone; Wine reads classes only from the machine's part of the
+// registry (its own prefix), so there it goes there.
 constexpr const char* kHttpsUserChoiceKey =
     "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\https\\UserChoice";
 constexpr const char* kRecordAddress = "record-address";
@@ -369,22 +369,31 @@ const testsupport::ChildEntry kRecordAddressEntry{kRecordAddress, [] {
     return MoveFileA(part.c_str(), file.c_str()) ? 0 : 1;
 }};
 
+// The class whose open command handles https links for this user.
+std::string HttpsClassName() {
+    char progId[256] = {};
+    DWORD size = sizeof progId;
+    if (RegGetValueA(HKEY_CURRENT_USER, kHttpsUserChoiceKey, "ProgId", RRF_RT_REG_SZ, nullptr, progId, &size) ==
+            ERROR_SUCCESS &&
+        progId[0] != 0)
+        return progId;
+    return "https";
+}
+
 class HttpsHandlerKeeper {
 public:
-    explicit HttpsHandlerKeeper(const std::string& recordFile) {
-        HKEY choice = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kHttpsUserChoiceKey, 0, KEY_QUERY_VALUE, &choice) == ERROR_SUCCESS) {
-            RegCloseKey(choice);
-            return;
-        }
-        HKEY https = nullptr;
+    explicit HttpsHandlerKeeper(const std::string& recordFile)
+        : root_(nuxotest::RunningOnWine() ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER),
+          classKey_((nuxotest::RunningOnWine() ? "" : "Software\\Classes\\") + HttpsClassName()) {
+        HKEY cls = nullptr;
         DWORD disposition = 0;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kHttpsKey, 0, nullptr, 0, KEY_QUERY_VALUE, nullptr, &https,
+        if (RegCreateKeyExA(root_, classKey_.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE, nullptr, &cls,
                             &disposition) != ERROR_SUCCESS)
             return;
-        RegCloseKey(https);
-        createdHttps_ = disposition == REG_CREATED_NEW_KEY;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kHttpsCommandKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+        RegCloseKey(cls);
+        createdClass_ = disposition == REG_CREATED_NEW_KEY;
+        const std::string commandKey = classKey_ + "\\shell\\open\\command";
+        if (RegCreateKeyExA(root_, commandKey.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                             nullptr, &command_, nullptr) != ERROR_SUCCESS)
             return;
         char value[1024] = {};
@@ -407,7 +416,7 @@ public:
                 RegDeleteValueA(command_, nullptr);
             RegCloseKey(command_);
         }
-        if (createdHttps_) RegDeleteTreeA(HKEY_CURRENT_USER, kHttpsKey);
+        if (createdClass_) RegDeleteTreeA(root_, classKey_.c_str());
     }
     HttpsHandlerKeeper(const HttpsHandlerKeeper&) = delete;
     HttpsHandlerKeeper& operator=(const HttpsHandlerKeeper&) = delete;
@@ -415,7 +424,9 @@ public:
     bool Installed() const { return installed_; }
 
 private:
-    bool createdHttps_ = false;
+    HKEY root_;
+    std::string classKey_;
+    bool createdClass_ = false;
     HKEY command_ = nullptr;
     std::optional<std::string> saved_;
     bool installed_ = false;
@@ -424,7 +435,7 @@ private:
 TEST_F(SettingsWindowTest, TheAboutBoxLinkOpensTheWebAddressAndReturns) {
     const testsupport::TempFolder folder;
     const HttpsHandlerKeeper handler(folder.Path("address.txt"));
-    if (!handler.Installed()) GTEST_SKIP() << "https links open with a browser the user chose";
+    ASSERT_TRUE(handler.Installed()) << "the handler of https links cannot be registered";
     ASSERT_NE(app::AboutF, nullptr);
     app::AboutF->FormShow();
     EXPECT_EQ(app::AboutF->Label_Version.Caption(), std::string(app::kApplicationTitle) + app::g_s_Version);
