@@ -231,7 +231,7 @@ app_stop() {
 # How long a start that must end at once may take. It ends in well under a
 # second, but every Wine program, as it starts, waits for the virtual
 # desktop's thread to answer a message, and with effect windows moving on a
-# loaded machine that thread has been seen to take ten to twenty seconds.
+# loaded machine that thread has been seen to take 10 s, and once 55 s.
 run_bound=60
 # Runs the program to its end, at most run_bound seconds; sets rc and took.
 run_once() {  # arguments...
@@ -239,15 +239,6 @@ run_once() {  # arguments...
     timeout --kill-after=5 "$run_bound" wine "$exe" "$@" >>"$log" 2>&1
     rc=$?
     took=$((SECONDS - t0))
-}
-
-# Shows the settings window as a user would, with its hotkey Alt+Z, the
-# pointer on the bare desktop.
-show_settings() {
-    desktop_point 16 21
-    move_to "$x" "$y"
-    xdotool key alt+z
-    settings_shown_and_active 5
 }
 
 # Starts the program once for each argument list (split at blanks), all at
@@ -372,6 +363,15 @@ settings_active() {
 settings_shown_and_active() {  # seconds
     wait_until "$1" settings_visible && wait_until 5 settings_active && sleep 0.5
 }
+# Shows the settings window as a user would, with its hotkey Alt+Z, the
+# pointer on the bare desktop.
+show_settings() {
+    desktop_point 16 21
+    move_to "$x" "$y"
+    xdotool key alt+z
+    settings_shown_and_active 5
+}
+
 # The middle of a control of the settings window, from its rectangle in the
 # client area: sets x y.
 settings_control_point() {  # left top width height
