@@ -12,6 +12,7 @@
 #include "effects/TailBaseForm.h"
 #include "platform/Application.h"
 #include "tests/support/ChildEntry.h"
+#include "tests/support/Lines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/win32/ProgramFixture.h"
 
@@ -21,11 +22,7 @@ namespace {
 
 using nuxotest::Hwnd;
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
+using testsupport::Lines;
 
 
 class SettingsWindowTest : public nuxotest::ProgramTest {
