@@ -20,14 +20,17 @@ mkdir -p "$logs"
 passed=0 failed=0 skipped=0
 problems=()
 
+# "=== m:ss what": each step with the time since the start.
+step() { printf '=== %d:%02d %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$1"; }
+
 fail_step() {  # what failed
     problems+=("$1")
     failed=$((failed + 1))
-    echo "=== FAILED: $1"
+    step "FAILED: $1"
 }
 
 finish() {
-    echo
+    step "done"
     local line
     for line in "${problems[@]}"; do echo "failed: $line"; done
     [ "$skipped" -gt 0 ] && echo "skipped: $skipped (not failures)"
@@ -37,7 +40,7 @@ finish() {
 }
 
 build() {  # preset
-    echo "=== build $1"
+    step "build $1"
     { cmake --preset "$1" -DNUXO_WERROR=ON >/dev/null && cmake --build --preset "$1" -j"$(nproc)"; } \
         >"$logs/build-$1.log" 2>&1 && return 0
     tail -n 40 "$logs/build-$1.log"
@@ -75,7 +78,7 @@ suite() {  # preset
     build "$1" || return
     local results=build/$1/test-results counts code
     rm -rf "$results"
-    echo "=== test $1"
+    step "test $1"
     ctest --preset "$1" 2>&1 | tee "$logs/$1.log"
     code=${PIPESTATUS[0]}
     if [ ! -f "$results/nuxo_tests.xml" ] ||
@@ -99,7 +102,7 @@ suite host
 suite host-asan
 suite win64
 
-echo "=== e2e"
+step e2e
 bash scripts/e2e-test.sh 2>&1 | tee "$logs/e2e.log"
 code=${PIPESTATUS[0]}
 # Its closing line: "N passed, N failed".
@@ -113,7 +116,7 @@ else
 fi
 
 if build fuzz; then
-    echo "=== fuzz"
+    step fuzz
     bash scripts/fuzz.sh "${NUXO_FUZZ_SECONDS:-15}" 2>&1 | tee "$logs/fuzz.log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || fail_step "fuzzing found a fault (see $logs/fuzz.log and build/fuzz/findings/)"
 fi
