@@ -1,8 +1,9 @@
-// What a user does to the controls, as the tests do it: each action sends the
-// control the messages the mouse or the keyboard would (BM_CLICK, button and
-// key messages, clicks on an arrow), so that the system control itself
-// decides what changes and in which order the events come. Nothing happens
-// while the control is hidden or disabled. The program never calls these.
+// The test driver on Win32: what a user does to a control is the messages the
+// mouse or the keyboard would send it (BM_CLICK, button and key messages,
+// clicks on an arrow), so that the system control itself decides what
+// changes and in which order the events come. Nothing happens while the
+// control is hidden or disabled. The program never calls these.
+#include "platform/TestDriver.h"
 #include "platform/win32/Win32ControlNative.h"
 
 #include <commctrl.h>
@@ -33,30 +34,33 @@ void ClickArrow(const Control::Native& upDown, bool up) {
 
 }  // namespace
 
-void Label::Click() {
-    if (!native().TakesInput() || !native().IsLink()) return;
+namespace user {
+
+void Click(Label& label) {
+    const Control::Native& n = label.native();
+    if (!n.TakesInput() || !n.IsLink()) return;
     // What a click on a notifying static sends its parent.
-    SendMessageA(native().form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(native().window), STN_CLICKED),
-                 reinterpret_cast<LPARAM>(native().window));
+    SendMessageA(n.form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(n.window), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(n.window));
 }
 
-void Button::Click() {
-    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+void Click(Button& button) {
+    if (button.native().TakesInput()) SendMessageA(button.native().window, BM_CLICK, 0, 0);
 }
 
-void CheckBox::Click() {
-    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+void Click(CheckBox& box) {
+    if (box.native().TakesInput()) SendMessageA(box.native().window, BM_CLICK, 0, 0);
 }
 
-void CheckBox::PressSpace() {
-    if (!native().TakesInput()) return;
-    SendMessageA(native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
-    SendMessageA(native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
+void PressSpace(CheckBox& box) {
+    if (!box.native().TakesInput()) return;
+    SendMessageA(box.native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
+    SendMessageA(box.native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
 }
 
-void CheckBox::ReleaseMouse(MouseButton button) {
-    if (!native().TakesInput()) return;
-    const HWND window = native().window;
+void ReleaseMouse(CheckBox& box, MouseButton button) {
+    if (!box.native().TakesInput()) return;
+    const HWND window = box.native().window;
     // Pressed inside the box; the left button is let go outside it, where
     // releasing it is no click.
     const LPARAM inside = MAKELPARAM(1, 1);
@@ -77,12 +81,13 @@ void CheckBox::ReleaseMouse(MouseButton button) {
     }
 }
 
-void UpDown::ClickUp() {
-    if (native().TakesInput()) ClickArrow(native(), true);
+void ClickUp(UpDown& upDown) {
+    if (upDown.native().TakesInput()) ClickArrow(upDown.native(), true);
 }
 
-void UpDown::ClickDown() {
-    if (native().TakesInput()) ClickArrow(native(), false);
+void ClickDown(UpDown& upDown) {
+    if (upDown.native().TakesInput()) ClickArrow(upDown.native(), false);
 }
 
+}  // namespace user
 }  // namespace platform

@@ -13,9 +13,12 @@
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
 #include "platform/ProfileFile.h"
+#include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
 #include "tests/sim/SimFixture.h"
+
+namespace user = platform::user;
 
 namespace {
 
@@ -83,13 +86,13 @@ TEST_F(OptionsTest, TheDialogOpensFromTheMenuAndFromTheSettingsWindowShowingTheS
     EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
     EXPECT_EQ(Dialog().Edit_SettingsHotkey.Text(), "Ctrl+Shift+F9");
     EXPECT_EQ(desktop().modalStack.back(), Dialog().Handle());
-    Dialog().Button_Cancel.Click();
+    user::Click(Dialog().Button_Cancel);
     EXPECT_FALSE(Dialog().Visible());
 
     // The settings window's own button, beside the specified controls.
     Main().RestoreFromTray();
     EXPECT_EQ(Main().Button_Options.Origin(), (platform::Point{113, 400}));
-    Main().Button_Options.Click();
+    user::Click(Main().Button_Options);
     EXPECT_TRUE(Dialog().Visible());
     // Asked for again while it is up, it is not shown a second time.
     Choose("Options");
@@ -102,17 +105,17 @@ TEST_F(OptionsTest, CancelLeavesTheOptionsTheFileAndTheHotkeysAsTheyWere) {
     const std::string before = ReadFile("Config.ini");
     const storage::EffectOptions options = app::g_Options;
     for (auto cancel : std::vector<std::function<void()>>{
-             [&] { Dialog().Button_Cancel.Click(); },
+             [&] { user::Click(Dialog().Button_Cancel); },
              [&] {  // Escape, as the dialog keyboard reports it
                  platform::Message escape{platform::msg::kCommand, platform::msg::kCancelCommandId};
                  Dialog().Dispatch(escape);
              },
          }) {
         OpenFromMenu();
-        Dialog().CheckBox_QuietFullScreen.Click();
-        Dialog().CheckBox_ClickRipple.Click();
+        user::Click(Dialog().CheckBox_QuietFullScreen);
+        user::Click(Dialog().CheckBox_ClickRipple);
         Dialog().Edit_Exclude.SetText("notepad.exe");
-        Dialog().Button_ExcludeAdd.Click();
+        user::Click(Dialog().Button_ExcludeAdd);
         Dialog().Edit_ToggleHotkey.SetText("Ctrl+Shift+Q");
         cancel();
         EXPECT_FALSE(Dialog().Visible());
@@ -127,7 +130,7 @@ TEST_F(OptionsTest, CancelLeavesTheOptionsTheFileAndTheHotkeysAsTheyWere) {
         EXPECT_TRUE(Dialog().CheckBox_QuietFullScreen.Checked());
         EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
         EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
-        Dialog().Button_Cancel.Click();
+        user::Click(Dialog().Button_Cancel);
     }
 }
 
@@ -135,23 +138,23 @@ TEST_F(OptionsTest, ApplyWritesOnlyTheKeysThatChanged) {
     WriteFile("Config.ini", "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=0\r\n");
     StartProgram();
     OpenFromMenu();
-    Dialog().CheckBox_ClickRipple.Click();
-    Dialog().Button_Apply.Click();
+    user::Click(Dialog().CheckBox_ClickRipple);
+    user::Click(Dialog().Button_Apply);
     EXPECT_TRUE(Dialog().Visible());
     EXPECT_TRUE(app::g_Options.ClickRipple);
     EXPECT_EQ(ReadFile("Config.ini"), "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=1\r\n");
 
     // Applying again with nothing changed writes nothing; OK closes.
-    Dialog().Button_OK.Click();
+    user::Click(Dialog().Button_OK);
     EXPECT_FALSE(Dialog().Visible());
     EXPECT_EQ(ReadFile("Config.ini"), "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=1\r\n");
 
     // A box ticked and unticked again is no change either.
     OpenFromMenu();
-    Dialog().CheckBox_FollowSystemAnimations.Click();
-    Dialog().CheckBox_FollowSystemAnimations.Click();
+    user::Click(Dialog().CheckBox_FollowSystemAnimations);
+    user::Click(Dialog().CheckBox_FollowSystemAnimations);
     Dialog().Edit_ToggleHotkey.SetText("alt + ctrl");  // the same hotkey, spelt otherwise
-    Dialog().Button_OK.Click();
+    user::Click(Dialog().Button_OK);
     EXPECT_EQ(Stored("FollowSystemAnimations"), "(none)");
     EXPECT_EQ(Stored("ToggleHotkey"), "(none)");
 }
@@ -160,8 +163,8 @@ TEST_F(OptionsTest, ARefusedWriteIsReportedAndKeepsTheDialogOpen) {
     StartProgram();
     OpenFromMenu();
     std::filesystem::create_directories(file("Config.ini") / "blocked");
-    Dialog().CheckBox_ClickRipple.Click();
-    Dialog().Button_OK.Click();
+    user::Click(Dialog().CheckBox_ClickRipple);
+    user::Click(Dialog().Button_OK);
     ASSERT_EQ(desktop().errorBoxes.size(), 1u);
     EXPECT_NE(desktop().errorBoxes[0].second.find("Config.ini"), std::string::npos);
     EXPECT_TRUE(Dialog().Visible());
@@ -188,7 +191,7 @@ TEST_F(OptionsTest, TheExclusionListIsEditedInTheDialog) {
     };
     for (const Case& c : cases) {
         Dialog().Edit_Exclude.SetText(c.typed);
-        Dialog().Button_ExcludeAdd.Click();
+        user::Click(Dialog().Button_ExcludeAdd);
         EXPECT_EQ(Captions(list), c.after) << c.typed;
         EXPECT_EQ(list.Selected(), c.selected) << c.typed;
     }
@@ -196,7 +199,7 @@ TEST_F(OptionsTest, TheExclusionListIsEditedInTheDialog) {
 
     // Not a file name: said so, nothing added, the text kept for mending.
     Dialog().Edit_Exclude.SetText("a|b.exe");
-    Dialog().Button_ExcludeAdd.Click();
+    user::Click(Dialog().Button_ExcludeAdd);
     ASSERT_EQ(desktop().errorBoxes.size(), 1u);
     EXPECT_EQ(list.Count(), 4);
     EXPECT_EQ(Dialog().Edit_Exclude.Text(), "a|b.exe");
@@ -204,16 +207,16 @@ TEST_F(OptionsTest, TheExclusionListIsEditedInTheDialog) {
 
     // Remove takes the selected one; the next one moves into its place.
     list.Select(1);
-    Dialog().Button_ExcludeRemove.Click();
+    user::Click(Dialog().Button_ExcludeRemove);
     EXPECT_EQ(Captions(list), (std::vector<std::string>{"a.exe", "c.exe", "Big Game.exe"}));
     EXPECT_EQ(list.Selected(), 1);
     list.Select(2);
-    Dialog().Button_ExcludeRemove.Click();
+    user::Click(Dialog().Button_ExcludeRemove);
     EXPECT_EQ(list.Selected(), 1);
 
     // A name typed and not added yet is added by OK (Enter presses OK).
     Dialog().Edit_Exclude.SetText("d.exe");
-    Dialog().Button_OK.Click();
+    user::Click(Dialog().Button_OK);
     EXPECT_EQ(Stored("Exclude"), "a.exe|c.exe|d.exe");
     EXPECT_EQ(app::g_Options.Exclude, (std::vector<std::string>{"a.exe", "c.exe", "d.exe"}));
 }
@@ -233,11 +236,11 @@ TEST_F(OptionsTest, AHotkeyHeldElsewhereIsSaidOnceAndCanBeChangedInTheDialog) {
     EXPECT_EQ(Dialog().Label_SettingsState.Caption(), settings::kHotkeyHeldElsewhere);
 
     Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
-    Dialog().Button_Apply.Click();
+    user::Click(Dialog().Button_Apply);
     EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
     EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+S");
     EXPECT_EQ(Item("Setting").caption, "Setting...\t Ctrl + Alt + S");
-    Dialog().Button_Cancel.Click();
+    user::Click(Dialog().Button_Cancel);
     EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 'S'));
     desktop().DrainQueue();
     EXPECT_TRUE(Main().Visible());
@@ -246,7 +249,7 @@ TEST_F(OptionsTest, AHotkeyHeldElsewhereIsSaidOnceAndCanBeChangedInTheDialog) {
     desktop().hotkeysHeldElsewhere.push_back({kCtrlAlt | platform::hotkey::kShift, 'T'});
     OpenFromMenu();
     Dialog().Edit_ToggleHotkey.SetText("Ctrl+Alt+Shift+T");
-    Dialog().Button_Apply.Click();
+    user::Click(Dialog().Button_Apply);
     EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
     EXPECT_EQ(Stored("ToggleHotkey"), "Ctrl+Alt+Shift+T");
     EXPECT_EQ(desktop().tray.balloons.size(), 1u);
@@ -274,7 +277,7 @@ TEST_F(OptionsTest, HotkeysThatAreNotAcceptedAreRefusedBeforeAnythingIsStored) {
         Dialog().CheckBox_ClickRipple.SetChecked(true);
         Dialog().Edit_ToggleHotkey.SetText(c.toggle);
         Dialog().Edit_SettingsHotkey.SetText(c.settings);
-        Dialog().Button_OK.Click();
+        user::Click(Dialog().Button_OK);
         EXPECT_TRUE(Dialog().Visible()) << c.toggle << " / " << c.settings;
         EXPECT_EQ(Dialog().Label_ToggleState.Caption(), c.toggleState) << c.toggle;
         EXPECT_EQ(Dialog().Label_SettingsState.Caption(), c.settingsState) << c.settings;
@@ -299,7 +302,7 @@ TEST_F(OptionsTest, NoBalloonWhenBothHotkeysRegisterOrTheIconIsHidden) {
     // The dialog, reached through the settings window, still says so.
     desktop().PressHotKey(kAlt, kKeyZ);
     desktop().DrainQueue();
-    Main().Button_Options.Click();
+    user::Click(Main().Button_Options);
     EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
 }
 
@@ -316,10 +319,10 @@ TEST_F(OptionsTest, WhatTheSystemCannotDoAndAMissingProgramInFrontAreGreyed) {
     EXPECT_FALSE(Dialog().Button_ExcludeFront.Enabled());
     EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "No program in front");
     // A click on a greyed box changes nothing, and OK keeps what was stored.
-    Dialog().CheckBox_HideFromCapture.Click();
-    Dialog().Button_ExcludeFront.Click();
+    user::Click(Dialog().CheckBox_HideFromCapture);
+    user::Click(Dialog().Button_ExcludeFront);
     EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
-    Dialog().Button_OK.Click();
+    user::Click(Dialog().Button_OK);
     EXPECT_TRUE(app::g_Options.HideFromCapture);
     EXPECT_EQ(ReadFile("Config.ini"), "[Options]\r\nHideFromCapture=1\r\n");
 
@@ -331,11 +334,11 @@ TEST_F(OptionsTest, WhatTheSystemCannotDoAndAMissingProgramInFrontAreGreyed) {
     EXPECT_FALSE(Dialog().Label_CaptureReason.Visible());
     EXPECT_TRUE(Dialog().Button_ExcludeFront.Enabled());
     EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "In front: mspaint.exe");
-    Dialog().Button_ExcludeFront.Click();
-    Dialog().Button_ExcludeFront.Click();
+    user::Click(Dialog().Button_ExcludeFront);
+    user::Click(Dialog().Button_ExcludeFront);
     EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"mspaint.exe"}));
-    Dialog().CheckBox_HideFromCapture.Click();
-    Dialog().Button_OK.Click();
+    user::Click(Dialog().CheckBox_HideFromCapture);
+    user::Click(Dialog().Button_OK);
     EXPECT_EQ(Stored("HideFromCapture"), "0");
     EXPECT_EQ(Stored("Exclude"), "mspaint.exe");
 }

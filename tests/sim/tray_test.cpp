@@ -9,8 +9,11 @@
 #include "app/Publisher.h"
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
+#include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "tests/sim/SimFixture.h"
+
+namespace user = platform::user;
 
 namespace {
 
@@ -159,8 +162,8 @@ TEST_F(TrayTest, TheCloseButtonEscapeCancelAndOkOnlyHide) {
     for (auto hide : std::vector<std::function<void()>>{
              [&] { platform::PostMessageTo(Main().Handle(), platform::msg::kClose, 0, 0); },
              [&] { Main().FormShortCut(27); },
-             [&] { Main().Button_Cancel.Click(); },
-             [&] { Main().Button_OK.Click(); },
+             [&] { user::Click(Main().Button_Cancel); },
+             [&] { user::Click(Main().Button_OK); },
          }) {
         Main().RestoreFromTray();
         ASSERT_TRUE(Main().Visible());
@@ -209,14 +212,14 @@ TEST_F(TrayTest, HidingDropsUnappliedEdits) {
 TEST_F(TrayTest, ShowTrayIconFollowsOnlyTheMouse) {
     StartProgram();
     // Released without a change of state: the icon stays.
-    Main().CheckBox_Tray.ReleaseMouse(platform::MouseButton::Right);
+    user::ReleaseMouse(Main().CheckBox_Tray, platform::MouseButton::Right);
     EXPECT_TRUE(desktop().tray.shown);
     // The keyboard changes the box but not the icon.
-    Main().CheckBox_Tray.PressSpace();
+    user::PressSpace(Main().CheckBox_Tray);
     EXPECT_TRUE(desktop().tray.shown);
-    Main().CheckBox_Tray.ReleaseMouse(platform::MouseButton::Left);
+    user::ReleaseMouse(Main().CheckBox_Tray, platform::MouseButton::Left);
     EXPECT_FALSE(desktop().tray.shown);
-    Main().CheckBox_Tray.Click();
+    user::Click(Main().CheckBox_Tray);
     EXPECT_TRUE(desktop().tray.shown);
 }
 
@@ -287,7 +290,7 @@ TEST_F(TrayTest, AboutWhileTheAboutBoxIsOpenBringsItToTheFrontWithoutASecondLoop
     Choose("About");
     EXPECT_EQ(desktop().modalStack, (std::vector<platform::WindowHandle>{app::AboutF->Handle()}));
     EXPECT_EQ(desktop().foreground, app::AboutF->Handle());
-    app::AboutF->Button.Click();
+    user::Click(app::AboutF->Button);
     EXPECT_TRUE(desktop().modalStack.empty());
     EXPECT_FALSE(app::AboutF->Visible());
 }
@@ -324,12 +327,12 @@ TEST_F(TrayTest, TheAboutBoxShowsTheVersionEveryTime) {
         Choose("About");
         EXPECT_TRUE(app::AboutF->Visible());
         EXPECT_EQ(app::AboutF->Label_Version.Caption(), "Nuxo Cursor -- 2.0.2 Build on 20071121");
-        app::AboutF->Button.Click();
+        user::Click(app::AboutF->Button);
         EXPECT_FALSE(app::AboutF->Visible());
     }
     Choose("About");
-    app::AboutF->Label_Web.Click();
-    app::AboutF->Label_Web.Click();
+    user::Click(app::AboutF->Label_Web);
+    user::Click(app::AboutF->Label_Web);
     EXPECT_EQ(desktop().openedAddresses,
               (std::vector<std::string>{app::kPublisherWebAddress, app::kPublisherWebAddress}));
     EXPECT_TRUE(app::AboutF->Visible());

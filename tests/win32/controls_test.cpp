@@ -1,5 +1,5 @@
-// The controls as real child windows of a shown dialog, driven through their
-// "what a user does" members: the events each action raises and in which
+// The controls as real child windows of a shown dialog, driven as a user
+// through the test driver: the events each action raises and in which
 // order, the values read back from the windows, and what the system control
 // itself does (sorting with the system's collation, the up-down's stepping,
 // the check box's click rules).
@@ -11,10 +11,13 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/TestDriver.h"
 #include "platform/win32/Win32Dib.h"
 #include "tests/win32/Win32TestSupport.h"
 
 #include <commctrl.h>
+
+namespace user = platform::user;
 
 namespace {
 
@@ -156,7 +159,7 @@ TEST_F(ControlsTest, AControlInAGroupBoxLiesOnTheFormAtTheBoxsOffsetAndStillRais
     // The box lies beneath what it frames, or its painting would cover it.
     EXPECT_EQ(GetWindow(window, GW_HWNDLAST), nuxotest::ControlWindow(box));
 
-    check.Click();
+    user::Click(check);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -179,7 +182,7 @@ TEST_F(ControlsTest, AButtonClickRaisesOnClickOnlyWhileItTakesInput) {
         platform::Button button({&form, 193, 400, 75, 25, c.name, c.options});
         int clicks = 0;
         button.OnClick = [&] { ++clicks; };
-        button.Click();
+        user::Click(button);
         EXPECT_EQ(clicks, c.clicks);
     }
 }
@@ -216,11 +219,11 @@ TEST_F(ControlsTest, CheckBoxActionsChangeTheStateAndRaiseTheirEventsInOrder) {
                                                                 : "up middle");
             };
             switch (c.action) {
-                case Action::Click: box.Click(); break;
-                case Action::Space: box.PressSpace(); break;
-                case Action::LeftOff: box.ReleaseMouse(MouseButton::Left); break;
-                case Action::Right: box.ReleaseMouse(MouseButton::Right); break;
-                case Action::Middle: box.ReleaseMouse(MouseButton::Middle); break;
+                case Action::Click: user::Click(box); break;
+                case Action::Space: user::PressSpace(box); break;
+                case Action::LeftOff: user::ReleaseMouse(box, MouseButton::Left); break;
+                case Action::Right: user::ReleaseMouse(box, MouseButton::Right); break;
+                case Action::Middle: user::ReleaseMouse(box, MouseButton::Middle); break;
             }
             EXPECT_EQ(events, c.events);
             EXPECT_EQ(box.Checked(), c.toggles ? !start : start);
@@ -237,9 +240,9 @@ TEST_F(ControlsTest, ACheckBoxThatTakesNoInputIgnoresTheUserAndSetCheckedRaisesN
         int events = 0;
         box.OnClick = [&] { ++events; };
         box.OnMouseUp = [&](MouseButton) { ++events; };
-        box.Click();
-        box.PressSpace();
-        box.ReleaseMouse(MouseButton::Right);
+        user::Click(box);
+        user::PressSpace(box);
+        user::ReleaseMouse(box, MouseButton::Right);
         EXPECT_FALSE(box.Checked());
         box.SetChecked(true);
         EXPECT_TRUE(box.Checked());
@@ -295,7 +298,7 @@ TEST_F(ControlsTest, TheUpDownStepsFromTheEditsNumberWithinItsRangeAndWritesPlai
         upDown.SetPosition(c.position);
         EXPECT_EQ(edit.Text(), std::to_string(c.position));
         if (c.typed) edit.SetText(c.typed);
-        c.up ? upDown.ClickUp() : upDown.ClickDown();
+        c.up ? user::ClickUp(upDown) : user::ClickDown(upDown);
         EXPECT_EQ(edit.Text(), c.shown);
     }
 }
@@ -327,7 +330,7 @@ TEST_F(ControlsTest, HiddenArrowsDoNotStep) {
     platform::Edit edit({&form, 110, 13, 40, 21, "0"});
     platform::UpDown upDown({&form, 150, 13, 10, 21, "", option::kHidden}, edit);
     upDown.SetPosition(50);
-    upDown.ClickUp();
+    user::ClickUp(upDown);
     EXPECT_EQ(edit.Text(), "50");
 }
 

@@ -7,7 +7,10 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/TestDriver.h"
 #include "tests/win32/Win32TestSupport.h"
+
+namespace user = platform::user;
 
 namespace {
 
@@ -46,7 +49,7 @@ TEST_F(ModalTest, EndModalEndsTheLoopWithItsResultAndTheOtherWindowsTakeInputAga
     dialog.during = [&] {
         othersDisabled = !IsWindowEnabled(reinterpret_cast<HWND>(mainWindow.Handle()));
         dialogShown = dialog.Visible() && IsWindowEnabled(dialog.hwnd());
-        ok.Click();
+        user::Click(ok);
     };
     PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
 
@@ -66,7 +69,7 @@ TEST_F(ModalTest, TheCloseButtonCancelsAndKeepsTheDialog) {
     // A second showing runs again, and ends with the new result.
     ok.OnClick = [&] { dialog.EndModal(1); };
     PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
-    dialog.during = [&] { ok.Click(); };
+    dialog.during = [&] { user::Click(ok); };
     EXPECT_EQ(dialog.ShowModal(), 1);
 }
 

@@ -5,9 +5,12 @@
 // the real registry, and the About box's link.
 #include "app/AboutForm.h"
 #include "effects/TailBaseForm.h"
+#include "platform/TestDriver.h"
 #include "tests/win32/ProgramFixture.h"
 
 #include <commctrl.h>
+
+namespace user = platform::user;
 
 namespace {
 
@@ -179,7 +182,7 @@ TEST_F(SettingsWindowTest, ChoicesMadeInTheWindowAreStoredAndAppliedOnApply) {
     ClickCheckBoxOf(images, 1);
     EXPECT_FALSE(images.ItemChecked(1));
     EXPECT_TRUE(images.ItemChecked(0));
-    Main().ParaUpDowns[0]->ClickUp();
+    user::ClickUp(*Main().ParaUpDowns[0]);
     EXPECT_EQ(Main().ParaEdits[0]->Text(), "6");
     Main().ParaEdits[1]->SetText("250");
     Main().ParaEdits[3]->SetText("-4");
@@ -187,7 +190,7 @@ TEST_F(SettingsWindowTest, ChoicesMadeInTheWindowAreStoredAndAppliedOnApply) {
     const RECT frame = nuxotest::WindowRectOf(Main().Handle());
     nuxotest::SaveScreenshot("settings-window.png", &frame);
 
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
 
     EXPECT_EQ(Stored("Beta Ring", "ruby"), "0");
     EXPECT_EQ(Stored("Beta Ring", "pearl"), "(none)");
@@ -222,7 +225,7 @@ TEST_F(SettingsWindowTest, OkHidesAndAppliesCancelOnlyHides) {
     Main().RestoreFromTray();
     Main().ListView_Category.Select(Main().FindCategory("Beta Ring"));
     Main().ParaEdits[0]->SetText("2");
-    Main().Button_Cancel.Click();
+    user::Click(Main().Button_Cancel);
     EXPECT_FALSE(IsWindowVisible(Hwnd(Main())));
     EXPECT_EQ(Stored("Beta Ring", "EditPara0"), "(none)");
     EXPECT_EQ(app::g_s_MovingMethodName, "Alpha Chain");
@@ -231,7 +234,7 @@ TEST_F(SettingsWindowTest, OkHidesAndAppliesCancelOnlyHides) {
     ASSERT_TRUE(IsWindowVisible(Hwnd(Main())));
     EXPECT_EQ(Main().ParaEdits[0]->Text(), "5");  // the edit was dropped
     Main().ParaEdits[0]->SetText("2");
-    Main().Button_OK.Click();
+    user::Click(Main().Button_OK);
     EXPECT_FALSE(IsWindowVisible(Hwnd(Main())));
     EXPECT_EQ(Stored("Beta Ring", "EditPara0"), "2");
     EXPECT_EQ(Controller().LiveWindows().size(), 2u);
@@ -345,7 +348,7 @@ TEST_F(SettingsWindowTest, TheAboutBoxLinkOpensTheWebAddressAndReturns) {
     // The shell is asked to open the address; under Wine without a browser
     // that ends quietly. The click must come back either way.
     app::AboutF->Show();
-    app::AboutF->Label_Web.Click();
+    user::Click(app::AboutF->Label_Web);
     EXPECT_TRUE(app::AboutF->Visible());
     app::AboutF->Hide();
 }
