@@ -30,8 +30,6 @@ std::int32_t PercentToAlpha(std::int32_t percent) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(percent) * 255u) / 100;
 }
 
-std::uintptr_t g_imageLibraryToken = 0;
-
 using WindowList = std::vector<std::unique_ptr<effects::TBaseForm>>;
 
 // The image of `path` at the scale of the monitor that holds `at`.
@@ -73,6 +71,9 @@ TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF"
 }
 
 TMessageF::~TMessageF() {
+    // A controller that never saw FormDestroy still ends the hook's thread
+    // before its library goes.
+    UnbindHook();
     // The windows still live go with their system windows from here on.
     effects::TBaseForm::SetWindowPool(nullptr);
 }
@@ -92,7 +93,7 @@ void TMessageF::WndProc(platform::Message& m) {
 
 void TMessageF::FormCreate() {
     BindHook();
-    g_imageLibraryToken = platform::StartImageLibrary();
+    ImageLibrary_.emplace();
     LiveWindows_.clear();
     platform::WatchForeground(Handle(), app::WM_FOREGROUND_CHANGED);
     platform::WatchDesktopChanges(Handle(), app::WM_DESKTOP_CHANGED);
@@ -103,12 +104,11 @@ void TMessageF::FormDestroy() {
     platform::StopWatchingForeground();
     platform::StopWatchingDesktopChanges();
     UnbindHook();
-    FreeHookLibrary();
+    Hook_.reset();
     SetCursorEnabled(false);
     LiveWindows_.clear();
     // Only now: every effect window and its image is gone.
-    platform::StopImageLibrary(g_imageLibraryToken);
-    g_imageLibraryToken = 0;
+    ImageLibrary_.reset();
 }
 
 void TMessageF::SetCursorEnabled(bool enabled) {
@@ -129,17 +129,16 @@ void TMessageF::SetCursorEnabled(bool enabled) {
 
 bool TMessageF::BindHook() {
     if (HookActive_) return true;
-    if (HookLibrary_ == 0) LoadHookLibrary();
-    if (HookLibrary_ == 0) return false;
-    HookActive_ = SetMouseEnabledProc(hook::HOOK_CLIENT_ID, Handle()) != 0;
+    if (!LoadHookLibrary()) return false;
+    HookActive_ = Hook_->enable(hook::HOOK_CLIENT_ID, Handle()) != 0;
     app::g_pt_MousePos = platform::CursorPosition();
     app::g_pt_LastMousePos = app::g_pt_MousePos;
     return HookActive_;
 }
 
 void TMessageF::UnbindHook() {
-    if (HookLibrary_ == 0) return;
-    if (HookActive_) SetMouseDisabledProc();
+    if (!Hook_) return;
+    if (HookActive_) Hook_->disable();
     HookActive_ = false;
 }
 
@@ -150,7 +149,7 @@ void TMessageF::ReinstallHook() {
 
 void TMessageF::UpdateHookWatchdog() {
     // Without the library there is no hook to watch.
-    const bool on = app::g_b_CursorEnabled && HookLibrary_ != 0;
+    const bool on = app::g_b_CursorEnabled && Hook_.has_value();
     if (on && !HookWatchdog.Enabled()) {
         WatchedPointer_ = platform::CursorPosition();
         HookHeard_ = false;
@@ -169,32 +168,14 @@ void TMessageF::WatchHook() {
 }
 
 bool TMessageF::LoadHookLibrary() {
-    if (HookLibrary_ != 0) return true;
-    HookLibrary_ = platform::LoadProgramLibrary(hook::kLibraryFileName);
-    if (HookLibrary_ == 0) {
-        FreeHookLibrary();
-        return false;
-    }
-    SetMouseEnabledProc =
-        reinterpret_cast<hook::SetMouseEnabledProc>(platform::LibraryProcedure(HookLibrary_, hook::kEnableExport));
-    if (!SetMouseEnabledProc) {
-        FreeHookLibrary();
-        return false;
-    }
-    SetMouseDisabledProc =
-        reinterpret_cast<hook::SetMouseDisabledProc>(platform::LibraryProcedure(HookLibrary_, hook::kDisableExport));
-    if (!SetMouseDisabledProc) {
-        FreeHookLibrary();
-        return false;
-    }
+    if (Hook_) return true;
+    platform::ProgramLibrary library(hook::kLibraryFileName);
+    const auto enable = library.Procedure<hook::SetMouseEnabledFunction>(hook::kEnableExport);
+    const auto disable = library.Procedure<hook::SetMouseDisabledFunction>(hook::kDisableExport);
+    // Without both exports the library is freed again on leaving.
+    if (!enable || !disable) return false;
+    Hook_.emplace(HookLibraryExports{std::move(library), enable, disable});
     return true;
-}
-
-void TMessageF::FreeHookLibrary() {
-    if (HookLibrary_ != 0) platform::FreeProgramLibrary(HookLibrary_);
-    HookLibrary_ = 0;
-    SetMouseEnabledProc = nullptr;
-    SetMouseDisabledProc = nullptr;
 }
 
 // ---------------------------------------------------------------- messages
@@ -374,7 +355,6 @@ void TMessageF::SetUpChain(std::int32_t kind) {
     for (std::int32_t j = 0; j < MaxWindows_; ++j) {
         auto window = CreateEffectWindow(WindowClass::Chain, j, kind, prev);
         auto* link = static_cast<effects::TChainForm*>(window.get());
-        if (prev) prev->Follower = link;
         for (int v = 0; v < 6; ++v) SpawnParams.Value[v] = Para(3 + v);
         SpawnParams.ValueCount = 6;
         window->SetParams(SpawnParams, false);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "effects/TailBaseForm.h"
 #include "effects/WindowPool.h"
 #include "hook/HookContract.h"
+#include "platform/Bitmap.h"
 #include "platform/Form.h"
 #include "platform/Library.h"
 #include "platform/Timer.h"
@@ -43,8 +45,6 @@ public:
     QuietReason Quiet() const { return Quiet_; }
     bool BindHook();
     void UnbindHook();
-    bool LoadHookLibrary();
-    void FreeHookLibrary();
 
     // Takes ownership; destroys the window at once when the cap is reached.
     void AddLiveWindow(std::unique_ptr<effects::TBaseForm> window);
@@ -59,7 +59,7 @@ public:
     // Read by tests.
     const std::vector<std::unique_ptr<effects::TBaseForm>>& LiveWindows() const { return LiveWindows_; }
     bool HookActive() const { return HookActive_; }
-    platform::LibraryHandle HookLibrary() const { return HookLibrary_; }
+    platform::LibraryHandle HookLibrary() const { return Hook_ ? Hook_->library.Handle() : 0; }
     std::int32_t MaxWindows() const { return MaxWindows_; }
     bool SpawnOnMove() const { return SpawnOnMove_; }
     std::int32_t SpawnChance() const { return SpawnChance_; }
@@ -110,12 +110,24 @@ private:
     void SetUpStandingItems(std::int32_t kind, bool reseed, const std::function<void(std::int32_t)>& fillParams);
     void SetUpRing(std::int32_t kind);
     void SetUpGroup(std::int32_t kind);
+    // Loads the hook library with both its exports, or nothing.
+    bool LoadHookLibrary();
 
+    // The hook library and its exports, loaded together and freed together.
+    struct HookLibraryExports {
+        platform::ProgramLibrary library;
+        hook::SetMouseEnabledProc enable = nullptr;
+        hook::SetMouseDisabledProc disable = nullptr;
+    };
+
+    // From FormCreate to FormDestroy; declared first so that it goes after
+    // every image the members below hold.
+    std::optional<platform::ImageLibrarySession> ImageLibrary_;
     platform::Timer Timer{1000, false};
-    platform::LibraryHandle HookLibrary_ = 0;
+    // The hook is switched off before the library goes (its thread must end
+    // first): FormDestroy and the destructor unbind before it is reset.
+    std::optional<HookLibraryExports> Hook_;
     bool HookActive_ = false;
-    hook::SetMouseEnabledProc SetMouseEnabledProc = nullptr;
-    hook::SetMouseDisabledProc SetMouseDisabledProc = nullptr;
     std::vector<std::unique_ptr<effects::TBaseForm>> LiveWindows_;
     std::int32_t MaxWindows_ = 0;
     std::int32_t SpawnKind = 0;

@@ -3,7 +3,8 @@
 // (EaseToward, factors in tenths); kind 1 is a delay line in which each link
 // takes the place its leader was drawn at one tick before. Other kinds stay
 // where ShowAt put them. Only the head runs its timer: each link's frame is
-// followed by its follower's, down the chain, in one loop.
+// followed by its follower's, down the chain, in one loop. Links join and
+// leave the chain themselves, so that no link ever points at one that went.
 #include "app/Global.h"
 #include "effects/ParticleMotion.h"
 #include "effects/TailBaseForm.h"
@@ -47,8 +48,24 @@ Point EaseLink(Point last, const TChainForm& leader, const std::array<std::int32
 TChainForm::TChainForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
                        std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader)
     : TBaseForm(controllerWnd, std::move(image), alpha, kind, randomColor), Leader(leader) {
+    if (Leader) {
+        Follower = Leader->Follower;
+        if (Follower) Follower->Leader = this;
+        Leader->Follower = this;
+    }
     Timer.SetEnabled(leader == nullptr);
     Timer.SetInterval(kHeadTickMs);
+}
+
+TChainForm::~TChainForm() {
+    if (Leader) Leader->Follower = Follower;
+    if (!Follower) return;
+    Follower->Leader = Leader;
+    if (!Leader) {
+        // The follower is the head now: the chain's tick is its own.
+        Follower->Timer.SetInterval(Timer.Interval());
+        Follower->Timer.SetEnabled(Timer.Enabled());
+    }
 }
 
 void TChainForm::Advance() {

@@ -135,20 +135,28 @@ private:
 // A chain link: the head follows the pointer, every other link its leader.
 // Only the head runs its timer; each head tick moves the whole chain, head
 // first, each link drawing itself and then driving its follower's frame.
-// Links do not own each other.
+// Links do not own each other. A link made with a leader joins the chain
+// behind it; a link that goes leaves it closed behind it: its follower
+// follows its leader, and when the head goes its follower is the head and
+// runs the timer.
 class TChainForm : public TBaseForm {
 public:
     TChainForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
                std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader);
+    ~TChainForm() override;
 
     const char* ClassName() const override { return "TChainForm"; }
 
-    TChainForm* Leader = nullptr;
-    TChainForm* Follower = nullptr;
+    TChainForm* GetLeader() const { return Leader; }
+    TChainForm* GetFollower() const { return Follower; }
 
 protected:
     void Advance() override;
     void AfterFrame() override;
+
+private:
+    TChainForm* Leader = nullptr;
+    TChainForm* Follower = nullptr;
 };
 
 // A particle with one of eleven motion kinds (see ParticleKind).

@@ -35,7 +35,9 @@ inline constexpr const char* kDisableExport = "SetMouseDisabled";
 // Both exports use the platform's default calling convention for 64-bit code;
 // the window handle travels as a pointer-sized integer, the result as a
 // 32-bit boolean.
-using SetMouseEnabledProc = std::int32_t (*)(std::uint32_t clientId, std::uintptr_t window);
-using SetMouseDisabledProc = std::int32_t (*)();
+using SetMouseEnabledFunction = std::int32_t(std::uint32_t clientId, std::uintptr_t window);
+using SetMouseDisabledFunction = std::int32_t();
+using SetMouseEnabledProc = SetMouseEnabledFunction*;
+using SetMouseDisabledProc = SetMouseDisabledFunction*;
 
 }  // namespace hook

@@ -75,9 +75,17 @@ private:
     int lastStatus_ = imagestatus::kOk;
 };
 
-// Starts and stops the image library for the whole process. Every bitmap
-// must be gone before the stop.
-std::uintptr_t StartImageLibrary();
-void StopImageLibrary(std::uintptr_t token);
+// The image library, started for the whole process while the object lives
+// and stopped when it goes. Every bitmap must be gone before that.
+class ImageLibrarySession {
+public:
+    ImageLibrarySession();
+    ~ImageLibrarySession();
+    ImageLibrarySession(const ImageLibrarySession&) = delete;
+    ImageLibrarySession& operator=(const ImageLibrarySession&) = delete;
+
+private:
+    std::uintptr_t token_ = 0;
+};
 
 }  // namespace platform

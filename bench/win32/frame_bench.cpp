@@ -162,7 +162,7 @@ void Row(const char* what, double literal, double retained, const char* a, const
 }  // namespace
 
 int main() {
-    const std::uintptr_t gdiplus = platform::StartImageLibrary();
+    const platform::ImageLibrarySession gdiplus;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string path = std::string(temp) + "nuxo-bench-" + std::to_string(GetCurrentProcessId()) + ".png";
@@ -226,6 +226,5 @@ int main() {
         Row("spawn, whole, cached image", Median(newWindow), Median(pooledWindow), "new window", "pooled");
     }
     DeleteFileA(path.c_str());
-    platform::StopImageLibrary(gdiplus);
     return 0;
 }

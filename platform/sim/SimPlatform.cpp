@@ -158,23 +158,24 @@ std::int32_t SimSetMouseEnabled(std::uint32_t clientId, std::uintptr_t window) {
 std::int32_t SimSetMouseDisabled() { return D().HookSetMouseDisabled(); }
 }  // namespace
 
-LibraryHandle LoadProgramLibrary(const std::string& fileName) {
-    if (fileName != hook::kLibraryFileName || D().hookMode == sim::HookLibraryMode::Missing) return 0;
+ProgramLibrary::ProgramLibrary(const std::string& fileName) {
+    if (fileName != hook::kLibraryFileName || D().hookMode == sim::HookLibraryMode::Missing) return;
     ++D().hook.loads;
     D().hook.loaded = true;
-    return kHookModule;
+    handle_ = kHookModule;
 }
 
-void* LibraryProcedure(LibraryHandle library, const char* name) {
-    if (library != kHookModule) return nullptr;
-    if (std::strcmp(name, hook::kEnableExport) == 0) return reinterpret_cast<void*>(&SimSetMouseEnabled);
+ProgramLibrary::AnyProcedure ProgramLibrary::Address(const char* name) const {
+    if (handle_ != kHookModule) return nullptr;
+    if (std::strcmp(name, hook::kEnableExport) == 0) return reinterpret_cast<AnyProcedure>(&SimSetMouseEnabled);
     if (std::strcmp(name, hook::kDisableExport) == 0 && D().hookMode != sim::HookLibraryMode::MissingExport)
-        return reinterpret_cast<void*>(&SimSetMouseDisabled);
+        return reinterpret_cast<AnyProcedure>(&SimSetMouseDisabled);
     return nullptr;
 }
 
-void FreeProgramLibrary(LibraryHandle library) {
-    if (library != kHookModule) return;
+void ProgramLibrary::Free() {
+    if (handle_ != kHookModule) return;
+    handle_ = 0;
     ++D().hook.frees;
     D().hook.loaded = false;
     D().hook.feedStarted = false;
@@ -289,9 +290,9 @@ std::unique_ptr<Bitmap> Bitmap::Copy() {
     return bitmap;
 }
 
-std::uintptr_t StartImageLibrary() { return ++D().imageLibraryStarts; }
+ImageLibrarySession::ImageLibrarySession() : token_(static_cast<std::uintptr_t>(++D().imageLibraryStarts)) {}
 
-void StopImageLibrary(std::uintptr_t) { ++D().imageLibraryStops; }
+ImageLibrarySession::~ImageLibrarySession() { ++D().imageLibraryStops; }
 
 // ---------------------------------------------------------------- layered windows
 

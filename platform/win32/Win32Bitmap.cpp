@@ -168,7 +168,7 @@ std::unique_ptr<Bitmap> Bitmap::Copy() {
     return copy;
 }
 
-std::uintptr_t StartImageLibrary() {
+ImageLibrarySession::ImageLibrarySession() {
     // GDI+ 1.0 with its own background thread and its external codecs.
     Gdiplus::GdiplusStartupInput input;
     input.GdiplusVersion = 1;
@@ -177,11 +177,11 @@ std::uintptr_t StartImageLibrary() {
     input.SuppressExternalCodecs = FALSE;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    return static_cast<std::uintptr_t>(token);
+    token_ = static_cast<std::uintptr_t>(token);
 }
 
-void StopImageLibrary(std::uintptr_t token) {
-    if (token != 0) Gdiplus::GdiplusShutdown(static_cast<ULONG_PTR>(token));
+ImageLibrarySession::~ImageLibrarySession() {
+    if (token_ != 0) Gdiplus::GdiplusShutdown(static_cast<ULONG_PTR>(token_));
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // Owners of the system handles the Windows backend takes: device contexts,
-// GDI objects and their selection into a context, and strings converted
-// between the 8-bit code page and UTF-16. Each owner gives its handle back
-// when it goes out of scope, so an early return never leaks one. Nothing here
+// GDI objects and their selection into a context, processes, and strings
+// converted between the 8-bit code page and UTF-16. Each owner gives its
+// handle back when it goes out of scope (most are a UniqueHandle with the
+// call that releases it), so an early return never leaks one. Nothing here
 // knows about the program; only platform/win32 includes this file.
 #pragma once
 #ifndef WIN32_LEAN_AND_MEAN
@@ -14,55 +15,56 @@
 
 namespace platform::win32 {
 
-// A device context of the whole screen (GetDC with no window).
-class ScreenDc {
+// A handle and the call that gives it back: `Release` is a function object
+// that takes the handle. The handle is given back once, when the owner goes,
+// unless it is null.
+template <typename Handle, typename Release>
+class UniqueHandle {
 public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_) ReleaseDC(nullptr, dc_);
+    UniqueHandle() = default;
+    explicit UniqueHandle(Handle handle) : handle_(handle) {}
+    ~UniqueHandle() {
+        if (handle_) Release{}(handle_);
     }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-// A memory device context compatible with another one.
-class MemoryDc {
-public:
-    explicit MemoryDc(HDC reference) : dc_(CreateCompatibleDC(reference)) {}
-    ~MemoryDc() {
-        if (dc_) DeleteDC(dc_);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-// A GDI object (bitmap, brush, font...) deleted with DeleteObject. It must be
-// selected out of every context before it goes: declare it before the
-// SelectedObject that selects it.
-template <typename Handle>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(Handle handle) : handle_(handle) {}
-    ~GdiObject() {
-        if (handle_) DeleteObject(handle_);
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
     Handle get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
 
 private:
     Handle handle_ = nullptr;
 };
+
+struct ReleaseScreenDc {
+    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
+struct DeleteDc {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+struct CloseKernelHandle {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
+// A device context of the whole screen (GetDC with no window).
+class ScreenDc : public UniqueHandle<HDC, ReleaseScreenDc> {
+public:
+    ScreenDc() : UniqueHandle(GetDC(nullptr)) {}
+};
+
+// A memory device context compatible with another one.
+class MemoryDc : public UniqueHandle<HDC, DeleteDc> {
+public:
+    explicit MemoryDc(HDC reference) : UniqueHandle(CreateCompatibleDC(reference)) {}
+};
+
+// A GDI object (bitmap, brush, font...) deleted with DeleteObject. It must be
+// selected out of every context before it goes: declare it before the
+// SelectedObject that selects it.
+template <typename Handle>
+using GdiObject = UniqueHandle<Handle, DeleteGdiObject>;
 
 // Selects an object into a context and puts the previous one back.
 class SelectedObject {
@@ -80,18 +82,9 @@ private:
 };
 
 // A process opened for reading its image name, closed when it goes.
-class ProcessHandle {
+class ProcessHandle : public UniqueHandle<HANDLE, CloseKernelHandle> {
 public:
-    explicit ProcessHandle(DWORD id) : handle_(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {}
-    ~ProcessHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
+    explicit ProcessHandle(DWORD id) : UniqueHandle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {}
 };
 
 // The file name (no folder) of a process's program; empty when the process

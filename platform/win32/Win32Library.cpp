@@ -8,20 +8,21 @@
 
 namespace platform {
 
-LibraryHandle LoadProgramLibrary(const std::string& fileName) {
+ProgramLibrary::ProgramLibrary(const std::string& fileName) {
     // LOAD_WITH_ALTERED_SEARCH_PATH: the library's own dependencies are
     // looked for in its folder too, not in the working directory.
     const std::string path = ModuleFolder() + fileName;
-    return reinterpret_cast<LibraryHandle>(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    handle_ = reinterpret_cast<LibraryHandle>(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
-void* LibraryProcedure(LibraryHandle library, const char* name) {
-    if (library == 0) return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), name));
+ProgramLibrary::AnyProcedure ProgramLibrary::Address(const char* name) const {
+    if (handle_ == 0) return nullptr;
+    return reinterpret_cast<AnyProcedure>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
 }
 
-void FreeProgramLibrary(LibraryHandle library) {
-    if (library != 0) FreeLibrary(reinterpret_cast<HMODULE>(library));
+void ProgramLibrary::Free() {
+    if (handle_ != 0) FreeLibrary(reinterpret_cast<HMODULE>(handle_));
+    handle_ = 0;
 }
 
 }  // namespace platform

@@ -42,32 +42,18 @@ HWND Hwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 HINSTANCE ThisModule() { return GetModuleHandleA(nullptr); }
 
-class Icon {
-public:
-    explicit Icon(HICON icon) : icon_(icon) {}
-    ~Icon() {
-        if (icon_) DestroyIcon(icon_);
-    }
-    Icon(const Icon&) = delete;
-    Icon& operator=(const Icon&) = delete;
-    HICON get() const { return icon_; }
-
-private:
-    HICON icon_;
+struct DestroyIconHandle {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+struct DestroyMenuHandle {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
 };
 
-class PopupMenuHandle {
-public:
-    PopupMenuHandle() : menu_(CreatePopupMenu()) {}
-    ~PopupMenuHandle() {
-        if (menu_) DestroyMenu(menu_);
-    }
-    PopupMenuHandle(const PopupMenuHandle&) = delete;
-    PopupMenuHandle& operator=(const PopupMenuHandle&) = delete;
-    HMENU get() const { return menu_; }
+using Icon = win32::UniqueHandle<HICON, DestroyIconHandle>;
 
-private:
-    HMENU menu_;
+class PopupMenuHandle : public win32::UniqueHandle<HMENU, DestroyMenuHandle> {
+public:
+    PopupMenuHandle() : UniqueHandle(CreatePopupMenu()) {}
 };
 
 // An icon with the image's own alpha; the system copies both bitmaps.

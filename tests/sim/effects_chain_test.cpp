@@ -1,7 +1,7 @@
 // Chains on the simulated desktop, built link by link as the controller
 // builds them and driven by the head's timer through the run loop: the
-// easing chain (kind 0), the delay line (kind 1), and a chain of any other
-// kind, which stays where it was spawned.
+// easing chain (kind 0), the delay line (kind 1), a chain of any other kind,
+// which stays where it was spawned, and a chain that loses a link.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,7 +21,6 @@ protected:
         effects::TChainForm* previous = nullptr;
         for (int i = 0; i < count; ++i) {
             auto link = std::make_unique<effects::TChainForm>(Controller(), Image32(), 255, kind, false, previous);
-            if (previous) previous->Follower = link.get();
             link->SetParams(Params(values), false);
             link->ShowAt(app::g_pt_MousePos);
             previous = link.get();
@@ -122,6 +121,33 @@ TEST_F(ChainTest, DelayLineLinksTakeTheirLeadersPlaceOfTheTickBefore) {
     EXPECT_EQ(Record(*links[2]).picturePos, (Point{130, 110}));
 }
 
+// A link that goes closes the chain behind it: its follower follows its
+// leader (the head's follower is the head and takes over the tick), and no
+// link is left pointing at it.
+TEST_F(ChainTest, ALinkThatGoesLeavesTheRestLinkedAndMoving) {
+    struct Case {
+        const char* name;
+        std::size_t gone;
+    };
+    for (const Case c : {Case{"a middle link", 1}, Case{"the head", 0}, Case{"the tail", 3}}) {
+        SCOPED_TRACE(c.name);
+        SetPointer({100, 100}, {100, 100});
+        // No easing: the head at the pointer, every link one pixel right of
+        // its leader.
+        Links links = Chain(4, 0, {0, 0, 0, 0, 1, 0});
+        links.erase(links.begin() + static_cast<std::ptrdiff_t>(c.gone));
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            EXPECT_EQ(links[i]->GetLeader(), i == 0 ? nullptr : links[i - 1].get()) << "link " << i;
+            EXPECT_EQ(links[i]->GetFollower(), i + 1 == links.size() ? nullptr : links[i + 1].get()) << "link " << i;
+            EXPECT_EQ(links[i]->GetTimer().Enabled(), i == 0) << "link " << i;
+        }
+        MovePointer({200, 150});
+        Tick();
+        for (std::size_t i = 0; i < links.size(); ++i)
+            EXPECT_EQ(links[i]->GetPos(), (Point{200 + static_cast<std::int32_t>(i), 150})) << "link " << i;
+    }
+}
+
 TEST_F(ChainTest, OtherKindsStayWhereTheyWereSpawned) {
     SetPointer({100, 100}, {100, 100});
     const Links links = Chain(2, 2, {5, 5, 10, 10, 10, 10});
@@ -170,7 +196,6 @@ TEST_F(ChainTest, VeryLongChainMovesEveryLinkInOneTickInChainOrder) {
         for (int i = 0; i < kLinks; ++i) {
             auto link = std::make_unique<effects::TChainForm>(Controller(), platform::Bitmap::FromFile(dot), 255, 0,
                                                               false, previous);
-            if (previous) previous->Follower = link.get();
             // No easing: the head at the pointer, every link one pixel right
             // of its leader.
             link->SetParams(Params({0, 0, 0, 0, 1, 0}), false);

@@ -85,8 +85,8 @@ TEST_F(SpawningTest, AChainLinksHeadFirstWithFollowers) {
     for (std::size_t i = 0; i < live.size(); ++i) {
         auto* link = dynamic_cast<TChainForm*>(live[i].get());
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->Leader, i == 0 ? nullptr : live[i - 1].get());
-        EXPECT_EQ(link->Follower, i + 1 == live.size() ? nullptr : live[i + 1].get());
+        EXPECT_EQ(link->GetLeader(), i == 0 ? nullptr : live[i - 1].get());
+        EXPECT_EQ(link->GetFollower(), i + 1 == live.size() ? nullptr : live[i + 1].get());
         EXPECT_EQ(link->GetTimer().Enabled(), i == 0);  // only the head runs
         // Para3 to Para8; Para9 is not handed over.
         EXPECT_EQ(link->GetValue()[0], 3);

@@ -80,18 +80,6 @@ std::string SaveScreenshot(const std::string& name, const RECT* area = nullptr);
 // pixels, row by row, top row first.
 std::vector<std::uint32_t> CaptureScreen(const RECT& area);
 
-// GDI+ for the length of one test; every bitmap must be gone before it ends.
-class ImageLibrary {
-public:
-    ImageLibrary() : token_(platform::StartImageLibrary()) {}
-    ~ImageLibrary() { platform::StopImageLibrary(token_); }
-    ImageLibrary(const ImageLibrary&) = delete;
-    ImageLibrary& operator=(const ImageLibrary&) = delete;
-
-private:
-    std::uintptr_t token_;
-};
-
 // A low-level mouse hook installed after Trailhook's, and so run before it:
 // it lets the later hooks run first and then posts `message` with the
 // position to `target`. Once its message is in, any message of Trailhook's

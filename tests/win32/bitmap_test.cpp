@@ -36,7 +36,7 @@ protected:
         return path;
     }
 
-    nuxotest::ImageLibrary gdiplus_;
+    platform::ImageLibrarySession gdiplus_;
     nuxotest::TempFolder folder_;
 };
 

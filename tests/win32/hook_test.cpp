@@ -57,18 +57,6 @@ protected:
 };
 
 
-class LoadedLibrary {
-public:
-    explicit LoadedLibrary(const char* name) : handle_(platform::LoadProgramLibrary(name)) {}
-    ~LoadedLibrary() { platform::FreeProgramLibrary(handle_); }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-    platform::LibraryHandle get() const { return handle_; }
-
-private:
-    platform::LibraryHandle handle_;
-};
-
 // The threads of this process, by id.
 std::set<DWORD> ProcessThreads() {
     std::set<DWORD> ids;
@@ -146,11 +134,9 @@ class TrailhookFeed : public testing::TestWithParam<Mover> {
 protected:
     void SetUp() override {
         if (!GetParam().available()) GTEST_SKIP() << GetParam().name << " is not available here";
-        ASSERT_NE(library_.get(), 0u);
-        enable_ = reinterpret_cast<hook::SetMouseEnabledProc>(
-            platform::LibraryProcedure(library_.get(), hook::kEnableExport));
-        disable_ = reinterpret_cast<hook::SetMouseDisabledProc>(
-            platform::LibraryProcedure(library_.get(), hook::kDisableExport));
+        ASSERT_TRUE(library_.Loaded());
+        enable_ = library_.Procedure<hook::SetMouseEnabledFunction>(hook::kEnableExport);
+        disable_ = library_.Procedure<hook::SetMouseDisabledFunction>(hook::kDisableExport);
         ASSERT_NE(enable_, nullptr);
         ASSERT_NE(disable_, nullptr);
     }
@@ -167,7 +153,7 @@ protected:
     }
 
     PointerTarget target_;
-    LoadedLibrary library_{hook::kLibraryFileName};
+    platform::ProgramLibrary library_{hook::kLibraryFileName};
     hook::SetMouseEnabledProc enable_ = nullptr;
     hook::SetMouseDisabledProc disable_ = nullptr;
 };
@@ -250,11 +236,10 @@ protected:
         // The tests below see the library load and unload: nobody else may
         // hold it.
         ASSERT_EQ(GetModuleHandleA(hook::kLibraryFileName), nullptr);
-        library_ = platform::LoadProgramLibrary(hook::kLibraryFileName);
-        ASSERT_NE(library_, 0u);
-        enable_ = reinterpret_cast<hook::SetMouseEnabledProc>(platform::LibraryProcedure(library_, hook::kEnableExport));
-        disable_ =
-            reinterpret_cast<hook::SetMouseDisabledProc>(platform::LibraryProcedure(library_, hook::kDisableExport));
+        library_ = platform::ProgramLibrary(hook::kLibraryFileName);
+        ASSERT_TRUE(library_.Loaded());
+        enable_ = library_.Procedure<hook::SetMouseEnabledFunction>(hook::kEnableExport);
+        disable_ = library_.Procedure<hook::SetMouseDisabledFunction>(hook::kDisableExport);
         ASSERT_NE(enable_, nullptr);
         ASSERT_NE(disable_, nullptr);
         // Whatever the system starts once, on a first hook, is started now.
@@ -263,10 +248,7 @@ protected:
     }
     void TearDown() override { Unload(); }
 
-    void Unload() {
-        platform::FreeProgramLibrary(library_);
-        library_ = 0;
-    }
+    void Unload() { library_ = {}; }
 
     // Moves the pointer to p and waits until the move went through every
     // hook.
@@ -279,7 +261,7 @@ protected:
     }
 
     PointerTarget target_;
-    platform::LibraryHandle library_ = 0;
+    platform::ProgramLibrary library_;
     hook::SetMouseEnabledProc enable_ = nullptr;
     hook::SetMouseDisabledProc disable_ = nullptr;
 };
@@ -372,8 +354,8 @@ TEST(LibrarySearchProbe, ReportsThroughTheExitCode) {
     const std::vector<std::string> args = platform::CommandLineArguments();
     if (std::find(args.begin(), args.end(), kProbeArgument) == args.end())
         GTEST_SKIP() << "runs only as the program that LibrarySearch starts";
-    const platform::LibraryHandle library = platform::LoadProgramLibrary(hook::kLibraryFileName);
-    std::_Exit(library ? kProbeLoaded : kProbeNotLoaded);
+    const platform::ProgramLibrary library(hook::kLibraryFileName);
+    std::_Exit(library.Loaded() ? kProbeLoaded : kProbeNotLoaded);
 }
 
 struct SearchCase {

@@ -65,7 +65,7 @@ protected:
     }
     void TearDown() override { image_.reset(); }
 
-    nuxotest::ImageLibrary gdiplus_;
+    platform::ImageLibrarySession gdiplus_;
     nuxotest::TempFolder folder_;
     std::string path_;
     std::unique_ptr<platform::Bitmap> image_;

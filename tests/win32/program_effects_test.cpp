@@ -270,14 +270,12 @@ class EveryKindTest : public nuxotest::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        imageLibrary_ = platform::StartImageLibrary();
         for (const auto& [name, rgb] : {std::pair{"red", 0xE02020u}, {"green", 0x20C020u}, {"blue", 0x2040E0u}})
             images_.push_back(WriteImage(std::string(name) + ".png", kImageSize, rgb));
     }
     void TearDown() override {
         particles_.clear();
         chains_.clear();
-        platform::StopImageLibrary(imageLibrary_);
         ProgramTest::TearDown();
     }
 
@@ -286,7 +284,8 @@ protected:
     // The pointer as the windows read it; no controller feeds it here.
     static void PointerAt(Point p) { app::g_pt_LastMousePos = app::g_pt_MousePos = p; }
 
-    std::uintptr_t imageLibrary_ = 0;
+    // GDI+ for the windows made here; it goes after every image below.
+    platform::ImageLibrarySession imageLibrary_;
     std::vector<std::string> images_;
     DoneTarget controller_;
     std::vector<std::unique_ptr<effects::TItemFrom>> particles_;
@@ -333,7 +332,6 @@ TEST_F(EveryKindTest, EveryParticleKindAndBothChainKindsRunOnRealWindows) {
         for (std::size_t link = 0; link < 3; ++link) {
             auto window = std::make_unique<effects::TChainForm>(controller_.Handle(), Image(link), 255, kind, false,
                                                                 leader);
-            if (leader) leader->Follower = window.get();
             window->SetParams({{0, 5, 0, 0, 20, 0}, 6}, false);
             window->ShowAt(start);
             leader = window.get();

@@ -103,7 +103,6 @@ protected:
         for (int i = 0; i < 3; ++i) {
             auto link = std::make_unique<Link>(0, images.Get(discPath_), 200, 0, false, leader);
             link->Freeze();
-            if (leader) leader->Follower = link.get();
             link->SetParams(Params({5, 5, 0, 0, 12, 0}), false);
             link->ShowAt(app::g_pt_MousePos);
             leader = link.get();
@@ -156,7 +155,7 @@ protected:
 
     static constexpr RECT kArea{120, 80, 620, 480};
     Backdrop backdrop_{kArea};
-    nuxotest::ImageLibrary gdiplus_;
+    platform::ImageLibrarySession gdiplus_;
     nuxotest::TempFolder folder_;
     std::string discPath_, ringPath_;
 };
