@@ -329,17 +329,19 @@ void TMessageF::ApplyCategory() {
     if (!category.state) return;
     Timer.SetEnabled(category.timer);
     Timer.SetInterval(static_cast<std::uint32_t>(category.interval));
+    using storage::MotionType;
     switch (category.cursorType) {
-        case 1: SetUpChain(category.cursorSubType); break;
-        case 2:
+        case MotionType::Chain: SetUpChain(category.cursorSubType); break;
+        case MotionType::SpawnOnMove:
             SpawnChance_ = Para(1);
             MaxWindows_ = Para(2);
             SpawnAlpha_ = 255;
             SpawnKind = category.cursorSubType;
             SpawnOnMove_ = true;
             break;
-        case 3: SetUpRing(category.cursorSubType); break;
-        case 4: SetUpGroup(category.cursorSubType); break;
+        case MotionType::Ring: SetUpRing(category.cursorSubType); break;
+        case MotionType::Group: SetUpGroup(category.cursorSubType); break;
+        case MotionType::None:
         default: break;
     }
     WindowPool_.SetCapacity(static_cast<std::size_t>(std::max(MaxWindows_, 0)));
@@ -377,11 +379,9 @@ void TMessageF::SetUpStandingItems(std::int32_t kind, bool reseed,
 }
 
 void TMessageF::SetUpRing(std::int32_t kind) {
-    // Start angles spread evenly: the division first, then the product.
     SetUpStandingItems(kind, false, [this](std::int32_t i) {
         SpawnParams.Value[0] = Para(3);
-        SpawnParams.Value[1] =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(360 / MaxWindows_));
+        SpawnParams.Value[1] = effects::RingStartAngle(i, MaxWindows_);
         SpawnParams.Value[2] = Para(4);
         SpawnParams.ValueCount = 3;
     });

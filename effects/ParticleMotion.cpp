@@ -139,6 +139,8 @@ FrameExtent CapFrameExtent(FrameExtent frame, FrameExtent largest) {
     return {static_cast<std::uint32_t>(std::max<std::uint64_t>(width, 1)), largest.height};
 }
 
+std::int32_t RingStartAngle(std::int32_t i, std::int32_t count) { return WrapMul(i, kFullTurn / count); }
+
 std::int32_t OrbitTick(std::int32_t t, std::int32_t n) { return t == n ? 0 : t; }
 
 std::int32_t OrbitAngle(std::int32_t t, std::int32_t startAngle, std::int32_t angularSpeed) {

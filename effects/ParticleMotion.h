@@ -127,6 +127,11 @@ struct FrameExtent {
 };
 FrameExtent CapFrameExtent(FrameExtent frame, FrameExtent largest);
 
+// The start angle in degrees of particle `i` (from 0) of a category that
+// spreads `count` particles evenly (motion type 3): the division first, then
+// the product, so 7 particles start at 0, 51, 102, ... 306. `count` >= 1.
+std::int32_t RingStartAngle(std::int32_t i, std::int32_t count);
+
 // Kind 5 Orbit: the counter wraps at N; the angle in degrees (-359 to 359)
 // and the position around the pointer, centred with unsigned halves.
 std::int32_t OrbitTick(std::int32_t t, std::int32_t n);

@@ -24,7 +24,7 @@ class Form;
 // after a tab is drawn right-aligned in the shortcut column.
 struct MenuItem {
     std::string caption;
-    std::string name;  // what the program tells its items apart by
+    std::int32_t command = 0;  // what the program tells its items apart by
     bool checked = false;
     bool isDefault = false;  // drawn bold
     bool enabled = true;

@@ -36,6 +36,19 @@ inline constexpr const char* kHintDisabled = "Nuxo Cursor -- Disabled";
 // (Options..., Clear effects, a separator, Exclude <program>).
 inline constexpr std::size_t kFixedMenuItemCount = 8;
 inline constexpr std::size_t kAddedMenuItemCount = 4;
+// What a tray menu item does when chosen: each item carries its command.
+enum class MenuCommand : std::int32_t {
+    None = 0,  // the separators
+    PickCategory,
+    ShowSettings,
+    Enable,
+    Disable,
+    About,
+    Exit,
+    Options,
+    ClearEffects,
+    ExcludeProgram,
+};
 // The exclusion item's caption, greyed, while no program is in front.
 inline constexpr const char* kExcludeNoneCaption = "Exclude the program in front";
 // The title of the balloon that says a hotkey is held by another program.

@@ -15,25 +15,32 @@
 namespace settings {
 namespace {
 
-constexpr const char* kCategoryItemPrefix = "Cur_";
-
 constexpr int HOTKEY_TOGGLE_EFFECTS = 1376;
 constexpr int HOTKEY_SHOW_SETTINGS = 1377;
 constexpr std::uint32_t kVirtualKeyZ = 0x5A;
 const storage::Hotkey kDefaultToggleHotkey{platform::hotkey::kControl | platform::hotkey::kAlt, 0};
 const storage::Hotkey kDefaultSettingsHotkey{platform::hotkey::kAlt, kVirtualKeyZ};
 
+struct FixedItem {
+    const char* caption;
+    MenuCommand command;
+};
+
+platform::MenuItem MenuItemOf(const std::string& caption, MenuCommand command) {
+    return {caption, static_cast<std::int32_t>(command)};
+}
+
 // The fixed items, top to bottom; the Enable item is the third, the Disable
 // item the fourth.
-const platform::MenuItem kFixedItems[] = {
-    {"-", ""},
-    {"Setting...\t Alt + Z", "Setting"},
-    {"Enable Nuxo Cursor\t Ctrl + Alt", "Enable"},
-    {"Disable Nuxo Cursor\t Ctrl + Alt", "Disable"},
-    {"-", ""},
-    {"About...", "About"},
-    {"-", ""},
-    {"Exit", "Exit"},
+constexpr FixedItem kFixedItems[] = {
+    {"-", MenuCommand::None},
+    {"Setting...\t Alt + Z", MenuCommand::ShowSettings},
+    {"Enable Nuxo Cursor\t Ctrl + Alt", MenuCommand::Enable},
+    {"Disable Nuxo Cursor\t Ctrl + Alt", MenuCommand::Disable},
+    {"-", MenuCommand::None},
+    {"About...", MenuCommand::About},
+    {"-", MenuCommand::None},
+    {"Exit", MenuCommand::Exit},
 };
 static_assert(std::size(kFixedItems) == kFixedMenuItemCount);
 constexpr int kSettingItem = 1;
@@ -43,16 +50,16 @@ constexpr int kDisableItem = 3;
 // The items beyond the fixed ones, each placed just before the fixed item at
 // `before`, in this order: Options after Setting, then after Disable the
 // clearing of the effects and, set apart, the exclusion of the program in
-// front. No name holds the category items' prefix.
+// front.
 struct AddedItem {
-    platform::MenuItem item;
+    FixedItem item;
     int before;
 };
-const AddedItem kAddedItems[] = {
-    {{"Options...", "Options"}, kEnableItem},
-    {{"Clear effects", "Clear"}, kDisableItem + 1},
-    {{"-", ""}, kDisableItem + 1},
-    {{kExcludeNoneCaption, "Exclude"}, kDisableItem + 1},
+constexpr AddedItem kAddedItems[] = {
+    {{"Options...", MenuCommand::Options}, kEnableItem},
+    {{"Clear effects", MenuCommand::ClearEffects}, kDisableItem + 1},
+    {{"-", MenuCommand::None}, kDisableItem + 1},
+    {{kExcludeNoneCaption, MenuCommand::ExcludeProgram}, kDisableItem + 1},
 };
 static_assert(std::size(kAddedItems) == kAddedMenuItemCount);
 constexpr int kExcludeItem = 3;
@@ -83,16 +90,16 @@ void TMainF::BuildTrayMenu() {
     TrayMenu->OnItemClick = [this](int index) { MenuItemClick(index); };
     for (int i = 0; i < ListView_Category.Count(); ++i) {
         const std::string caption = ListView_Category.ItemCaption(i);
-        TrayMenu->items.push_back({caption, kCategoryItemPrefix + caption});
+        TrayMenu->items.push_back(MenuItemOf(caption, MenuCommand::PickCategory));
     }
     for (std::size_t i = 0; i < std::size(kFixedItems); ++i) {
         for (std::size_t a = 0; a < std::size(kAddedItems); ++a) {
             if (kAddedItems[a].before != static_cast<int>(i)) continue;
             AddedMenuItems[a] = static_cast<int>(TrayMenu->items.size());
-            TrayMenu->items.push_back(kAddedItems[a].item);
+            TrayMenu->items.push_back(MenuItemOf(kAddedItems[a].item.caption, kAddedItems[a].item.command));
         }
         FixedMenuItems[i] = static_cast<int>(TrayMenu->items.size());
-        TrayMenu->items.push_back(kFixedItems[i]);
+        TrayMenu->items.push_back(MenuItemOf(kFixedItems[i].caption, kFixedItems[i].command));
     }
     ShowHotkeysInMenu();
     TrayIcon.popupMenu = TrayMenu.get();
@@ -176,31 +183,29 @@ void TMainF::WMHotKey(platform::Message& m) {
 void TMainF::MenuItemClick(int index) {
     if (!TrayMenu || index < 0 || index >= static_cast<int>(TrayMenu->items.size())) return;
     const platform::MenuItem item = TrayMenu->items[static_cast<std::size_t>(index)];
-    if (item.name.find(kCategoryItemPrefix) != std::string::npos) {
-        const Item category = FindCategory(item.caption);
-        if (category == platform::kNoItem) return;
-        ListView_Category.Select(category);
-        ShowCategory(ListView_Category.Selected());
-        ApplyReportingErrors();
-        return;
-    }
-    if (item.name == "About") {
-        if (app::AboutF) app::AboutF->Execute();
-    } else if (item.name == "Enable") {
-        EnableEffects();
-    } else if (item.name == "Disable") {
-        DisableEffects();
-    } else if (item.name == "Exit") {
-        ExitRequested = true;
-        CloseWindow();
-    } else if (item.name == "Setting") {
-        TrayIcon.Restore();
-    } else if (item.name == "Options") {
-        RunReportingErrors([this] { ShowOptions(); });
-    } else if (item.name == "Clear") {
-        app::ClearEffects();
-    } else if (item.name == "Exclude") {
-        RunReportingErrors([this] { ToggleExclusion(MenuProgramInFront); });
+    switch (static_cast<MenuCommand>(item.command)) {
+        case MenuCommand::PickCategory: {
+            const Item category = FindCategory(item.caption);
+            if (category == platform::kNoItem) return;
+            ListView_Category.Select(category);
+            ShowCategory(ListView_Category.Selected());
+            ApplyReportingErrors();
+            return;
+        }
+        case MenuCommand::About:
+            if (app::AboutF) app::AboutF->Execute();
+            return;
+        case MenuCommand::Enable: EnableEffects(); return;
+        case MenuCommand::Disable: DisableEffects(); return;
+        case MenuCommand::Exit:
+            ExitRequested = true;
+            CloseWindow();
+            return;
+        case MenuCommand::ShowSettings: TrayIcon.Restore(); return;
+        case MenuCommand::Options: RunReportingErrors([this] { ShowOptions(); }); return;
+        case MenuCommand::ClearEffects: app::ClearEffects(); return;
+        case MenuCommand::ExcludeProgram: RunReportingErrors([this] { ToggleExclusion(MenuProgramInFront); }); return;
+        case MenuCommand::None: return;
     }
 }
 

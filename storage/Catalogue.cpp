@@ -75,7 +75,7 @@ CategoryBehaviour ReadCategoryBehaviour(const IniFile& catalogue, const std::str
     if (!b.state) return b;
     b.timer = catalogue.ReadBool(category, "Timer", false);
     b.interval = catalogue.ReadInteger(category, "Interval", 1000);
-    b.cursorType = catalogue.ReadInteger(category, "CursorType", 0);
+    b.cursorType = static_cast<MotionType>(catalogue.ReadInteger(category, "CursorType", 0));
     b.cursorSubType = catalogue.ReadInteger(category, "CursorSubType", 0);
     return b;
 }

@@ -28,12 +28,23 @@ std::vector<std::int32_t> NamedSlots(const std::vector<std::string>& keyNames, s
 // yields one empty name (the image root itself), as does "".
 std::vector<std::string> ParseFolderList(const std::string& directoryValue);
 
+// The motion type of a category's effect, its CursorType. The catalogue holds
+// the number; any number but 1 to 4 is kept as it is and sets up no effect
+// windows.
+enum class MotionType : std::int32_t {
+    None = 0,
+    Chain = 1,        // links trailing the pointer, all made at once
+    SpawnOnMove = 2,  // particles thrown off by pointer moves
+    Ring = 3,         // particles with evenly spread start angles, all at once
+    Group = 4,        // particles made together, all at once
+};
+
 // What the controller reads each time the active category is set up.
 struct CategoryBehaviour {
     bool state = false;
     bool timer = false;
     std::int32_t interval = 1000;
-    std::int32_t cursorType = 0;
+    MotionType cursorType = MotionType::None;
     std::int32_t cursorSubType = 0;
 };
 CategoryBehaviour ReadCategoryBehaviour(const IniFile& catalogue, const std::string& category);

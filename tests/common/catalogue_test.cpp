@@ -132,7 +132,7 @@ TEST_F(CatalogueTest, BehaviourOfACategory) {
     EXPECT_TRUE(ring.state);
     EXPECT_FALSE(ring.timer);
     EXPECT_EQ(ring.interval, 1000);
-    EXPECT_EQ(ring.cursorType, 3);
+    EXPECT_EQ(ring.cursorType, storage::MotionType::Ring);
     EXPECT_EQ(ring.cursorSubType, 5);
     const auto timed = storage::ReadCategoryBehaviour(ini, "Timed");
     EXPECT_TRUE(timed.timer);

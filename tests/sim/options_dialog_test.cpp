@@ -16,17 +16,13 @@
 #include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
-#include "tests/sim/SimFixture.h"
+#include "tests/sim/TrayMenuFixture.h"
 
 namespace user = platform::user;
 
 namespace {
 
-constexpr std::uint32_t kCtrlAlt = platform::hotkey::kControl | platform::hotkey::kAlt;
-constexpr std::uint32_t kAlt = platform::hotkey::kAlt;
-constexpr std::uint32_t kKeyZ = 0x5A;
-
-class OptionsTest : public testsupport::SimFixture {
+class OptionsTest : public testsupport::TrayMenuFixture {
 protected:
     // One standing category (a ring of four), so that clearing shows.
     void WriteRing() {
@@ -35,27 +31,10 @@ protected:
                   "ParaEn0=1\r\nEditPara0=4\r\nUpDownParaMin0=1\r\nUpDownParaMax0=20\r\n");
     }
 
-    settings::TMainF& Main() { return *app::MainF; }
     settings::TOptionsF& Dialog() { return *Main().OptionsF; }
-    std::vector<platform::MenuItem>& Items() { return Main().TrayMenu->items; }
-
-    int ItemNamed(const std::string& name) {
-        auto& items = Items();
-        auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.name == name; });
-        return it == items.end() ? -1 : static_cast<int>(it - items.begin());
-    }
-    platform::MenuItem& Item(const std::string& name) { return Items()[static_cast<std::size_t>(ItemNamed(name))]; }
-
-    void PopUp() { desktop().trayIcon->RightButtonUp(); }
-    void Choose(const std::string& name) {
-        PopUp();
-        ASSERT_NE(desktop().openMenu, nullptr);
-        desktop().ChooseMenuItem(ItemNamed(name));
-        desktop().DrainQueue();
-    }
 
     void OpenFromMenu() {
-        Choose("Options");
+        Choose(Command::Options);
         ASSERT_NE(Main().OptionsF, nullptr);
         ASSERT_TRUE(Dialog().Visible());
     }
@@ -95,7 +74,7 @@ TEST_F(OptionsTest, TheDialogOpensFromTheMenuAndFromTheSettingsWindowShowingTheS
     user::Click(Main().Button_Options);
     EXPECT_TRUE(Dialog().Visible());
     // Asked for again while it is up, it is not shown a second time.
-    Choose("Options");
+    Choose(Command::Options);
     EXPECT_EQ(std::count(desktop().modalStack.begin(), desktop().modalStack.end(), Dialog().Handle()), 1);
 }
 
@@ -239,7 +218,7 @@ TEST_F(OptionsTest, AHotkeyHeldElsewhereIsSaidOnceAndCanBeChangedInTheDialog) {
     user::Click(Dialog().Button_Apply);
     EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
     EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+S");
-    EXPECT_EQ(Item("Setting").caption, "Setting...\t Ctrl + Alt + S");
+    EXPECT_EQ(Item(Command::ShowSettings).caption, "Setting...\t Ctrl + Alt + S");
     user::Click(Dialog().Button_Cancel);
     EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 'S'));
     desktop().DrainQueue();
@@ -348,27 +327,27 @@ TEST_F(OptionsTest, WhatTheSystemCannotDoAndAMissingProgramInFrontAreGreyed) {
 TEST_F(OptionsTest, TheExcludeItemNamesTheProgramInFrontAndTogglesItsExclusion) {
     StartProgram();
     PopUp();
-    EXPECT_FALSE(Item("Exclude").enabled);
-    EXPECT_EQ(Item("Exclude").caption, settings::kExcludeNoneCaption);
-    desktop().ChooseMenuItem(ItemNamed("Exclude"));  // greyed: cannot be chosen
+    EXPECT_FALSE(Item(Command::ExcludeProgram).enabled);
+    EXPECT_EQ(Item(Command::ExcludeProgram).caption, settings::kExcludeNoneCaption);
+    desktop().ChooseMenuItem(IndexOf(Command::ExcludeProgram));  // greyed: cannot be chosen
     EXPECT_EQ(ReadFile("Config.ini").find("[Options]"), std::string::npos);
 
     // A menu shows "&&" as one "&".
     desktop().BringProgramToFront("Paint & Draw.exe", {0, 0, 400, 300});
     PopUp();
-    EXPECT_TRUE(Item("Exclude").enabled);
-    EXPECT_FALSE(Item("Exclude").checked);
-    EXPECT_EQ(Item("Exclude").caption, "Exclude Paint && Draw.exe");
-    desktop().ChooseMenuItem(ItemNamed("Exclude"));
+    EXPECT_TRUE(Item(Command::ExcludeProgram).enabled);
+    EXPECT_FALSE(Item(Command::ExcludeProgram).checked);
+    EXPECT_EQ(Item(Command::ExcludeProgram).caption, "Exclude Paint && Draw.exe");
+    desktop().ChooseMenuItem(IndexOf(Command::ExcludeProgram));
     EXPECT_EQ(Stored("Exclude"), "Paint & Draw.exe");
     EXPECT_TRUE(storage::ProgramIsExcluded(app::g_Options, "PAINT & DRAW.EXE"));
 
     // Ticked while excluded. The program named when the menu opened is the
     // one taken off, whatever came to the front since.
     PopUp();
-    EXPECT_TRUE(Item("Exclude").checked);
+    EXPECT_TRUE(Item(Command::ExcludeProgram).checked);
     desktop().BringProgramToFront("other.exe", {0, 0, 400, 300});
-    desktop().ChooseMenuItem(ItemNamed("Exclude"));
+    desktop().ChooseMenuItem(IndexOf(Command::ExcludeProgram));
     EXPECT_EQ(Stored("Exclude"), "");
     EXPECT_TRUE(app::g_Options.Exclude.empty());
 }
@@ -379,7 +358,7 @@ TEST_F(OptionsTest, ClearEffectsReplacesEveryLiveWindow) {
     std::vector<std::uint64_t> before;
     for (const auto& w : app::MessageF->LiveWindows()) before.push_back(w->Serial());
     ASSERT_EQ(before.size(), 4u);
-    Choose("Clear");
+    Choose(Command::ClearEffects);
     std::vector<std::uint64_t> after;
     for (const auto& w : app::MessageF->LiveWindows()) after.push_back(w->Serial());
     EXPECT_EQ(after, (std::vector<std::uint64_t>{5, 6, 7, 8}));

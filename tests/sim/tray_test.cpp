@@ -11,17 +11,13 @@
 #include "platform/Application.h"
 #include "platform/TestDriver.h"
 #include "settings/MainForm.h"
-#include "tests/sim/SimFixture.h"
+#include "tests/sim/TrayMenuFixture.h"
 
 namespace user = platform::user;
 
 namespace {
 
-constexpr std::uint32_t kCtrlAlt = platform::hotkey::kControl | platform::hotkey::kAlt;
-constexpr std::uint32_t kAlt = platform::hotkey::kAlt;
-constexpr std::uint32_t kKeyZ = 0x5A;
-
-class TrayTest : public testsupport::SimFixture {
+class TrayTest : public testsupport::TrayMenuFixture {
 protected:
     // Two categories with one parameter row each; "Exit" is named like a
     // fixed menu item.
@@ -33,25 +29,6 @@ protected:
                                       "]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\nParaEn0=1\r\n"
                                       "EditPara0=4\r\nUpDownParaMin0=0\r\nUpDownParaMax0=20\r\n");
     }
-
-    settings::TMainF& Main() { return *app::MainF; }
-    std::vector<platform::MenuItem>& Items() { return Main().TrayMenu->items; }
-
-    int ItemNamed(const std::string& name) {
-        auto& items = Items();
-        auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.name == name; });
-        return it == items.end() ? -1 : static_cast<int>(it - items.begin());
-    }
-
-    // A right click on the icon, then a click on the item.
-    void Choose(const std::string& name) {
-        desktop().trayIcon->RightButtonUp();
-        ASSERT_NE(desktop().openMenu, nullptr);
-        desktop().ChooseMenuItem(ItemNamed(name));
-        desktop().DrainQueue();
-    }
-
-    void PopUp() { desktop().trayIcon->RightButtonUp(); }
 };
 
 TEST_F(TrayTest, AnEmptyCatalogueGivesOnlyTheFixedItemsAndTheOnesAddedAmongThem) {
@@ -76,12 +53,12 @@ TEST_F(TrayTest, CategoriesComeFirstAndTheActiveOneIsMarked) {
     WriteTwoCategories();
     StartProgram();
     ASSERT_EQ(Items().size(), 14u);
-    EXPECT_EQ(Items()[0].name, "Cur_Chain");
-    EXPECT_EQ(Items()[1].name, "Cur_Ring");
+    EXPECT_EQ(CategoryIndex("Chain"), 0);
+    EXPECT_EQ(CategoryIndex("Ring"), 1);
     PopUp();
     EXPECT_TRUE(Items()[0].checked);
     EXPECT_TRUE(Items()[0].isDefault);
-    desktop().ChooseMenuItem(ItemNamed("Cur_Ring"));
+    desktop().ChooseMenuItem(CategoryIndex("Ring"));
     PopUp();
     EXPECT_FALSE(Items()[0].checked);
     EXPECT_FALSE(Items()[0].isDefault);
@@ -94,24 +71,24 @@ TEST_F(TrayTest, ACategoryNamedLikeAFixedItemIsStillTheOneMarked) {
     WriteFile("Config.ini", "[General]\r\nCurrentSelect=Exit\r\n");
     StartProgram();
     PopUp();
-    EXPECT_EQ(Main().MarkedCategoryItem, ItemNamed("Cur_Exit"));
-    EXPECT_FALSE(Items()[static_cast<std::size_t>(ItemNamed("Exit"))].checked);
+    EXPECT_EQ(Main().MarkedCategoryItem, CategoryIndex("Exit"));
+    EXPECT_FALSE(Item(Command::Exit).checked);
 }
 
 TEST_F(TrayTest, EnableAndDisableAreGreyedByState) {
     StartProgram();
     PopUp();
-    EXPECT_FALSE(Items()[static_cast<std::size_t>(ItemNamed("Enable"))].enabled);
-    EXPECT_TRUE(Items()[static_cast<std::size_t>(ItemNamed("Disable"))].enabled);
-    desktop().ChooseMenuItem(ItemNamed("Disable"));
+    EXPECT_FALSE(Item(Command::Enable).enabled);
+    EXPECT_TRUE(Item(Command::Disable).enabled);
+    desktop().ChooseMenuItem(IndexOf(Command::Disable));
     EXPECT_FALSE(app::g_b_CursorEnabled);
     EXPECT_EQ(desktop().tray.iconIndex, 1);
     EXPECT_EQ(desktop().tray.hint, "Nuxo Cursor -- Disabled");
     PopUp();
-    EXPECT_TRUE(Items()[static_cast<std::size_t>(ItemNamed("Enable"))].enabled);
-    EXPECT_FALSE(Items()[static_cast<std::size_t>(ItemNamed("Disable"))].enabled);
+    EXPECT_TRUE(Item(Command::Enable).enabled);
+    EXPECT_FALSE(Item(Command::Disable).enabled);
     // A greyed item cannot be chosen.
-    desktop().ChooseMenuItem(ItemNamed("Disable"));
+    desktop().ChooseMenuItem(IndexOf(Command::Disable));
     EXPECT_FALSE(app::g_b_CursorEnabled);
 }
 
@@ -179,7 +156,7 @@ TEST_F(TrayTest, PickingTheShownCategoryAppliesItsUnappliedEdits) {
     StartProgram();
     Main().RestoreFromTray();
     Main().ParaEdits[0]->SetText("9");
-    Choose("Cur_Chain");
+    ChooseCategory("Chain");
     EXPECT_EQ(app::g_i_ParaArray[0], 9);
     EXPECT_NE(ReadFile("Config.ini").find("EditPara0=9"), std::string::npos);
 }
@@ -188,7 +165,7 @@ TEST_F(TrayTest, PickingAnotherCategoryLoadsItsStoredSettings) {
     WriteTwoCategories();
     WriteFile("Config.ini", "[Ring]\r\nEditPara0=7\r\n");
     StartProgram();
-    Choose("Cur_Ring");
+    ChooseCategory("Ring");
     EXPECT_EQ(app::g_s_MovingMethodName, "Ring");
     EXPECT_EQ(app::g_i_ParaArray[0], 7);
     EXPECT_EQ(app::MessageF->LiveWindows().size(), 7u);
@@ -235,7 +212,7 @@ TEST_F(TrayTest, ATrayIconSwitchedOffStaysOffAtStart) {
 
 TEST_F(TrayTest, ExitEndsTheProgramAndSavesTheGeneralOptions) {
     StartProgram();
-    Choose("Exit");
+    Choose(Command::Exit);
     EXPECT_TRUE(platform::QuitRequested());
     EXPECT_FALSE(Main().Visible());
     StopProgram();
@@ -275,7 +252,7 @@ TEST_F(TrayTest, TheEndOfTheSessionIsNotHeldUpByARefusedWrite) {
 TEST_F(TrayTest, ARefusedWriteAtExitIsReported) {
     StartProgram();
     std::filesystem::create_directories(file("Config.ini") / "blocked");
-    Choose("Exit");
+    Choose(Command::Exit);
     StopProgram();
     ASSERT_EQ(shutdownErrors_.size(), 1u);
     EXPECT_NE(shutdownErrors_[0].find("Config.ini"), std::string::npos);
@@ -285,9 +262,9 @@ TEST_F(TrayTest, ARefusedWriteAtExitIsReported) {
 
 TEST_F(TrayTest, AboutWhileTheAboutBoxIsOpenBringsItToTheFrontWithoutASecondLoop) {
     StartProgram();
-    Choose("About");
+    Choose(Command::About);
     platform::BringToFront(app::MainF->Handle());
-    Choose("About");
+    Choose(Command::About);
     EXPECT_EQ(desktop().modalStack, (std::vector<platform::WindowHandle>{app::AboutF->Handle()}));
     EXPECT_EQ(desktop().foreground, app::AboutF->Handle());
     user::Click(app::AboutF->Button);
@@ -300,7 +277,7 @@ TEST_F(TrayTest, AboutWhileTheAboutBoxIsOpenBringsItToTheFrontWithoutASecondLoop
 TEST_F(TrayTest, WhileTheExitErrorBoxIsOpenNoFormCanBeReached) {
     StartProgram();
     std::filesystem::create_directories(file("Config.ini") / "blocked");
-    Choose("Exit");
+    Choose(Command::Exit);
     ASSERT_FALSE(desktop().hotkeys.empty());
     const auto [modifiers, key] = desktop().hotkeys.begin()->second;
     bool boxShown = false;
@@ -324,13 +301,13 @@ TEST_F(TrayTest, WhileTheExitErrorBoxIsOpenNoFormCanBeReached) {
 TEST_F(TrayTest, TheAboutBoxShowsTheVersionEveryTime) {
     StartProgram();
     for (int i = 0; i < 2; ++i) {
-        Choose("About");
+        Choose(Command::About);
         EXPECT_TRUE(app::AboutF->Visible());
         EXPECT_EQ(app::AboutF->Label_Version.Caption(), "Nuxo Cursor -- 2.0.2 Build on 20071121");
         user::Click(app::AboutF->Button);
         EXPECT_FALSE(app::AboutF->Visible());
     }
-    Choose("About");
+    Choose(Command::About);
     user::Click(app::AboutF->Label_Web);
     user::Click(app::AboutF->Label_Web);
     EXPECT_EQ(desktop().openedAddresses,

@@ -8,10 +8,11 @@
 // while the effects show, over a striped backdrop that makes the blending
 // visible.
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "effects/ParticleMotion.h"
 #include "effects/TailBaseForm.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -110,19 +111,18 @@ void PrintTo(const Standing& s, std::ostream* os) { *os << s.category; }
 // its leader in halves, without offsets: all of it lies on the pointer.
 Point OnThePointer(std::size_t, std::size_t, Point p) { return p; }
 
-// A ring of radius 80 circling the pointer, not turning: the particles'
-// centres lie on the circle, evenly spread.
+// A ring of radius 80 circling the pointer, not turning: each particle where
+// the orbit puts it at its start angle.
 constexpr std::int32_t kRadius = 80;
 Point OnTheRing(std::size_t i, std::size_t count, Point p) {
-    const double angle = static_cast<double>(i) * (360 / static_cast<std::int32_t>(count)) * 3.14159265 / 180;
-    constexpr std::int32_t half = kImageSize / 2;
-    return {p.x + static_cast<std::int32_t>(std::cos(angle) * kRadius) - half,
-            p.y + static_cast<std::int32_t>(std::sin(angle) * kRadius) - half};
+    const std::int32_t angle =
+        effects::RingStartAngle(static_cast<std::int32_t>(i), static_cast<std::int32_t>(count));
+    return {effects::OrbitX(angle, kRadius, p.x, kImageSize), effects::OrbitY(angle, kRadius, p.y, kImageSize)};
 }
 
 const Standing kStanding[] = {
     {"Chain", {5, 100, 0, 5, 0, 0, 0, 0, 0}, OnThePointer, 0},
-    {"Ring", {4, 50, kRadius, 0, 0, 0, 0, 0, 0}, OnTheRing, 1},
+    {"Ring", {4, 50, kRadius, 0, 0, 0, 0, 0, 0}, OnTheRing, 0},
     // Gliding particles that wait 50 frames at the pointer before they go.
     {"Group", {3, 100, 60, 30, 50, 50, 0, 0, 0}, OnThePointer, 0},
 };

@@ -107,10 +107,10 @@ TEST_F(TrayTest, APopupMenuRunsOnPopupFirstAndReportsTheChosenItemsIndex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::PopupMenu menu;
-        menu.items = {{"Sparkle", "Cur_Sparkle", true, true, true},
-                      {"-", "", false, false, true},
-                      {"Setting...\t Alt + Z", "Setting", false, false, true},
-                      {"Enable Nuxo Cursor\t Ctrl + Alt", "Enable", false, false, false}};
+        menu.items = {{"Sparkle", 1, true, true, true},
+                      {"-", 0, false, false, true},
+                      {"Setting...\t Alt + Z", 2, false, false, true},
+                      {"Enable Nuxo Cursor\t Ctrl + Alt", 3, false, false, false}};
         std::vector<std::string> events;
         menu.OnPopup = [&] { events.push_back("popup"); };
         menu.OnItemClick = [&](int index) { events.push_back("click " + std::to_string(index)); };
