@@ -12,8 +12,8 @@ public:
     TAboutF();
 
     // Shows the box modally; each showing rebuilds the version line. While it
-    // is open, a second call brings it to the front and returns 0 at once.
-    int Execute();
+    // is open, a second call brings it to the front and returns None at once.
+    platform::ModalResult Execute();
 
     void FormShow();
     void Label_WebClick();

@@ -5,7 +5,8 @@
 // never includes this file, so it cannot act as its own user.
 //
 // Every action raises the events a user's action raises, in the same order,
-// and does nothing while the control is hidden or disabled.
+// and does nothing while the control is hidden or disabled, or while its form
+// takes no input (another window of the program is showing modally).
 #pragma once
 #include "platform/Controls.h"
 

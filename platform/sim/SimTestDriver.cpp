@@ -1,7 +1,7 @@
 // The test driver on the simulated desktop: a user's action changes what the
 // system control would change and raises the control's events in the order
 // the real control raises them. Nothing happens while the control is hidden
-// or disabled.
+// or disabled, or while its form is disabled by another one's modal showing.
 #include <algorithm>
 #include <charconv>
 
@@ -21,8 +21,17 @@ bool PlainNumber(const std::string& text, std::int32_t& value) {
     return error == std::errc() && end == last && !text.empty();
 }
 
+// What a user can reach: a shown and enabled control on an enabled form.
+bool TakesInput(const Control& control) {
+    const Control::Native& n = control.native();
+    if (!n.TakesInput()) return false;
+    const Form* form = n.parent.box ? n.parent.box->native().parent.form : n.parent.form;
+    const sim::WindowRecord* w = form ? sim::Desktop::Get().Find(form->Handle()) : nullptr;
+    return !w || w->enabled;
+}
+
 void Step(UpDown& upDown, std::int32_t delta) {
-    if (!upDown.native().TakesInput()) return;
+    if (!TakesInput(upDown)) return;
     const std::int32_t low = std::min(upDown.Min(), upDown.Max());
     const std::int32_t high = std::max(upDown.Min(), upDown.Max());
     std::int32_t start = upDown.Position();
@@ -38,29 +47,29 @@ bool QuitRequested() { return sim::Desktop::Get().quitRequested; }
 namespace user {
 
 void Click(Label& label) {
-    if (!label.native().TakesInput() || !(label.native().options & option::kLink)) return;
+    if (!TakesInput(label) || !(label.native().options & option::kLink)) return;
     if (label.OnClick) label.OnClick();
 }
 
 void Click(Button& button) {
-    if (!button.native().TakesInput()) return;
+    if (!TakesInput(button)) return;
     if (button.OnClick) button.OnClick();
 }
 
 void PressSpace(CheckBox& box) {
-    if (!box.native().TakesInput()) return;
+    if (!TakesInput(box)) return;
     box.native().checked = !box.native().checked;
     if (box.OnClick) box.OnClick();
 }
 
 void Click(CheckBox& box) {
-    if (!box.native().TakesInput()) return;
+    if (!TakesInput(box)) return;
     PressSpace(box);
     if (box.OnMouseUp) box.OnMouseUp(MouseButton::Left);
 }
 
 void ReleaseMouse(CheckBox& box, MouseButton button) {
-    if (!box.native().TakesInput()) return;
+    if (!TakesInput(box)) return;
     if (box.OnMouseUp) box.OnMouseUp(button);
 }
 

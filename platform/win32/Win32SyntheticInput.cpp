@@ -2,7 +2,8 @@
 // mouse or the keyboard would send it (BM_CLICK, button and key messages,
 // clicks on an arrow), so that the system control itself decides what
 // changes and in which order the events come. Nothing happens while the
-// control is hidden or disabled. The program never calls these.
+// control is hidden or disabled, or while its form is (another window of the
+// program is showing modally). The program never calls these.
 #include "platform/TestDriver.h"
 #include "platform/win32/Win32ControlNative.h"
 
@@ -23,6 +24,9 @@ LPARAM KeyData(UINT virtualKey, bool release) {
     return data;
 }
 
+// What a user can reach: a shown and enabled control on an enabled form.
+bool TakesInput(const Control::Native& n) { return n.TakesInput() && IsWindowEnabled(n.form); }
+
 void ClickArrow(const Control::Native& upDown, bool up) {
     RECT client{};
     GetClientRect(upDown.window, &client);
@@ -38,28 +42,28 @@ namespace user {
 
 void Click(Label& label) {
     const Control::Native& n = label.native();
-    if (!n.TakesInput() || !n.IsLink()) return;
+    if (!TakesInput(n) || !n.IsLink()) return;
     // What a click on a notifying static sends its parent.
     SendMessageA(n.form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(n.window), STN_CLICKED),
                  reinterpret_cast<LPARAM>(n.window));
 }
 
 void Click(Button& button) {
-    if (button.native().TakesInput()) SendMessageA(button.native().window, BM_CLICK, 0, 0);
+    if (TakesInput(button.native())) SendMessageA(button.native().window, BM_CLICK, 0, 0);
 }
 
 void Click(CheckBox& box) {
-    if (box.native().TakesInput()) SendMessageA(box.native().window, BM_CLICK, 0, 0);
+    if (TakesInput(box.native())) SendMessageA(box.native().window, BM_CLICK, 0, 0);
 }
 
 void PressSpace(CheckBox& box) {
-    if (!box.native().TakesInput()) return;
+    if (!TakesInput(box.native())) return;
     SendMessageA(box.native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
     SendMessageA(box.native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
 }
 
 void ReleaseMouse(CheckBox& box, MouseButton button) {
-    if (!box.native().TakesInput()) return;
+    if (!TakesInput(box.native())) return;
     const HWND window = box.native().window;
     // Pressed inside the box; the left button is let go outside it, where
     // releasing it is no click.
@@ -82,11 +86,11 @@ void ReleaseMouse(CheckBox& box, MouseButton button) {
 }
 
 void ClickUp(UpDown& upDown) {
-    if (upDown.native().TakesInput()) ClickArrow(upDown.native(), true);
+    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), true);
 }
 
 void ClickDown(UpDown& upDown) {
-    if (upDown.native().TakesInput()) ClickArrow(upDown.native(), false);
+    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), false);
 }
 
 }  // namespace user

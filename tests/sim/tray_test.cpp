@@ -262,12 +262,14 @@ TEST_F(TrayTest, ARefusedWriteAtExitIsReported) {
 
 TEST_F(TrayTest, AboutWhileTheAboutBoxIsOpenBringsItToTheFrontWithoutASecondLoop) {
     StartProgram();
-    Choose(Command::About);
-    platform::BringToFront(app::MainF->Handle());
-    Choose(Command::About);
-    EXPECT_EQ(desktop().modalStack, (std::vector<platform::WindowHandle>{app::AboutF->Handle()}));
-    EXPECT_EQ(desktop().foreground, app::AboutF->Handle());
-    user::Click(app::AboutF->Button);
+    RunModal([&] { Choose(Command::About); },
+             [&] {
+                 platform::BringToFront(app::MainF->Handle());
+                 Choose(Command::About);
+                 EXPECT_EQ(desktop().modalStack, (std::vector<platform::WindowHandle>{app::AboutF->Handle()}));
+                 EXPECT_EQ(desktop().foreground, app::AboutF->Handle());
+                 user::Click(app::AboutF->Button);
+             });
     EXPECT_TRUE(desktop().modalStack.empty());
     EXPECT_FALSE(app::AboutF->Visible());
 }
@@ -301,18 +303,22 @@ TEST_F(TrayTest, WhileTheExitErrorBoxIsOpenNoFormCanBeReached) {
 TEST_F(TrayTest, TheAboutBoxShowsTheVersionEveryTime) {
     StartProgram();
     for (int i = 0; i < 2; ++i) {
-        Choose(Command::About);
-        EXPECT_TRUE(app::AboutF->Visible());
-        EXPECT_EQ(app::AboutF->Label_Version.Caption(), "Nuxo Cursor -- 2.0.2 Build on 20071121");
-        user::Click(app::AboutF->Button);
+        RunModal([&] { Choose(Command::About); },
+                 [&] {
+                     EXPECT_TRUE(app::AboutF->Visible());
+                     EXPECT_EQ(app::AboutF->Label_Version.Caption(), "Nuxo Cursor -- 2.0.2 Build on 20071121");
+                     user::Click(app::AboutF->Button);
+                 });
         EXPECT_FALSE(app::AboutF->Visible());
     }
-    Choose(Command::About);
-    user::Click(app::AboutF->Label_Web);
-    user::Click(app::AboutF->Label_Web);
-    EXPECT_EQ(desktop().openedAddresses,
-              (std::vector<std::string>{app::kPublisherWebAddress, app::kPublisherWebAddress}));
-    EXPECT_TRUE(app::AboutF->Visible());
+    RunModal([&] { Choose(Command::About); },
+             [&] {
+                 user::Click(app::AboutF->Label_Web);
+                 user::Click(app::AboutF->Label_Web);
+                 EXPECT_EQ(desktop().openedAddresses,
+                           (std::vector<std::string>{app::kPublisherWebAddress, app::kPublisherWebAddress}));
+                 EXPECT_TRUE(app::AboutF->Visible());
+             });
 }
 
 }  // namespace
