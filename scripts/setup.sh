@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libpng-dev libgif-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-  wine wine64 fonts-wine xvfb xdotool x11-utils xauth imagemagick
+  wine wine64 fonts-wine xvfb xdotool x11-utils x11-apps xauth imagemagick
   python3 zip
   clang libclang-rt-14-dev
 )

@@ -53,6 +53,9 @@ void Desktop::Reset(Size screen) {
     modalSteps.clear();
     runKey = {};
     imageLibraryStarts = imageLibraryStops = 0;
+    overlaysAtImageLibraryStop = 0;
+    hookLoadedAtImageLibraryStop = false;
+    destroyedWindows.clear();
     quitRequested = false;
     arguments.clear();
 }
@@ -241,7 +244,9 @@ WindowHandle Desktop::CreateWindowRecord(platform::Form* form, const platform::F
     return record.handle;
 }
 
-void Desktop::DestroyWindowRecord(WindowHandle handle) { windows_.erase(handle); }
+void Desktop::DestroyWindowRecord(WindowHandle handle) {
+    if (windows_.erase(handle) != 0) destroyedWindows.push_back(handle);
+}
 
 WindowRecord* Desktop::Find(WindowHandle handle) {
     auto it = windows_.find(handle);

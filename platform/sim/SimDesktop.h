@@ -234,6 +234,12 @@ public:
     // --- records
     int imageLibraryStarts = 0;
     int imageLibraryStops = 0;
+    // At the last stop of the image library: the effect (overlay) windows
+    // still there, and whether the hook library was still loaded.
+    std::size_t overlaysAtImageLibraryStop = 0;
+    bool hookLoadedAtImageLibraryStop = false;
+    // Every window destroyed, in order.
+    std::vector<WindowHandle> destroyedWindows;
     std::vector<std::pair<std::string, std::string>> errorBoxes;  // title, text
 
     // Composites the screen: background, every visible window's layered

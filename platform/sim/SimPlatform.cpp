@@ -292,7 +292,13 @@ std::unique_ptr<Bitmap> Bitmap::Copy() {
 
 ImageLibrarySession::ImageLibrarySession() : token_(static_cast<std::uintptr_t>(++D().imageLibraryStarts)) {}
 
-ImageLibrarySession::~ImageLibrarySession() { ++D().imageLibraryStops; }
+ImageLibrarySession::~ImageLibrarySession() {
+    ++D().imageLibraryStops;
+    D().overlaysAtImageLibraryStop = static_cast<std::size_t>(
+        std::count_if(D().windows().begin(), D().windows().end(),
+                      [](const auto& w) { return w.second.style == FormStyle::Overlay; }));
+    D().hookLoadedAtImageLibraryStop = D().hook.loaded;
+}
 
 // ---------------------------------------------------------------- layered windows
 

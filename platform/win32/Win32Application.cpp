@@ -20,19 +20,10 @@ namespace {
 bool g_quitRequested = false;
 
 // LocalFree for what CommandLineToArgvW hands out.
-class LocalArgv {
-public:
-    explicit LocalArgv(LPWSTR* argv) : argv_(argv) {}
-    ~LocalArgv() {
-        if (argv_) LocalFree(argv_);
-    }
-    LocalArgv(const LocalArgv&) = delete;
-    LocalArgv& operator=(const LocalArgv&) = delete;
-    LPWSTR* get() const { return argv_; }
-
-private:
-    LPWSTR* argv_;
+struct FreeLocal {
+    void operator()(LPWSTR* argv) const { LocalFree(argv); }
 };
+using LocalArgv = win32::UniqueHandle<LPWSTR*, FreeLocal>;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // keeps its permissions, its link and its folder free of leftovers.
 #include "platform/ProfileFile.h"
 #include "tests/common/profile_cases.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -57,24 +57,11 @@ bool CanStillAppendTo(const fs::path& file) {
 
 class ProfileFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device entropy;
-        folder_ = fs::temp_directory_path() / ("profile_test_" + std::to_string(entropy()));
-        fs::create_directories(folder_);
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder_, ignored);
-    }
-
     fs::path File() const { return folder_ / kFileName; }
     std::string FilePath() const { return File().string(); }
 
-    fs::path folder_;
+    testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.Root();
 };
 
 // ---- The shared table -----------------------------------------------------

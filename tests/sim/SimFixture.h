@@ -18,16 +18,13 @@
 #include "effects/TailBaseForm.h"
 #include "platform/sim/PngWriter.h"
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/TempFolder.h"
 
 namespace testsupport {
 
 class SimFixture : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("nuxo-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         desktop().Reset();
         desktop().SetProgramFolder(folder_.string());
         effects::ResetRandom();
@@ -40,7 +37,6 @@ protected:
         app::MainF = nullptr;
         app::MessageF = nullptr;
         app::AboutF = nullptr;
-        std::filesystem::remove_all(folder_);
     }
 
     static sim::Desktop& desktop() { return sim::Desktop::Get(); }
@@ -105,10 +101,10 @@ protected:
         app::AboutF = nullptr;
     }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.Root();
     std::unique_ptr<app::FormOwner> owner_;
     std::vector<std::string> shutdownErrors_;
-    static inline int counter_ = 0;
 };
 
 }  // namespace testsupport

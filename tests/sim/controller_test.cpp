@@ -124,13 +124,22 @@ TEST_F(ControllerTest, DisableThenEnableRebindsWithoutReloading) {
 }
 
 TEST_F(ControllerTest, ExitUnbindsFreesAndStopsTheImageLibraryLast) {
+    // A ring of three standing windows, so that there are windows to go.
+    WriteFile("Category.ini",
+              "[General]\r\nCount=1\r\nName0=Ring\r\n[Ring]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\n");
     StartProgram();
-    Controller().AddLiveWindow(nullptr);
+    app::g_i_ParaArray = {3, 100, 20, 0};
+    app::ReloadCursor();
+    ASSERT_EQ(Controller().LiveWindows().size(), 3u);
     StopProgram();
     EXPECT_EQ(desktop().hook.disableCalls, 1);
     EXPECT_EQ(desktop().hook.frees, 1);
     EXPECT_EQ(desktop().imageLibraryStarts, 1);
     EXPECT_EQ(desktop().imageLibraryStops, 1);
+    // By the time the image library stopped, the hook library and every
+    // effect window had gone.
+    EXPECT_FALSE(desktop().hookLoadedAtImageLibraryStop);
+    EXPECT_EQ(desktop().overlaysAtImageLibraryStop, 0u);
 }
 
 TEST_F(ControllerTest, ACapOfZeroDestroysEveryWindowHandedOver) {

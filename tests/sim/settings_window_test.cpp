@@ -18,6 +18,7 @@
 #include "settings/MainForm.h"
 #include "storage/Autostart.h"
 #include "tests/sim/SimFixture.h"
+#include "tests/support/Lines.h"
 
 namespace user = platform::user;
 
@@ -31,11 +32,7 @@ struct Category {
     std::vector<std::string> keys;
 };
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
+using testsupport::Lines;
 
 class SettingsTest : public testsupport::SimFixture {
 protected:

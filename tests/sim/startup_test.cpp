@@ -2,6 +2,9 @@
 // rule, the order in which the forms are created and the error box.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/AboutForm.h"
 #include "app/Messages.h"
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
@@ -61,10 +64,16 @@ TEST_F(StartupTest, FormsAreCreatedSettingsFirstAndDestroyedInReverse) {
     EXPECT_EQ(app::MainF->Caption(), "Nuxo Cursor");
     EXPECT_FALSE(app::MainF->Visible());
     EXPECT_EQ(platform::FindTopLevelWindow("Nuxo Cursor"), app::MainF->Handle());
+    const platform::WindowHandle settings = app::MainF->Handle(), controller = app::MessageF->Handle(),
+                                 about = app::AboutF->Handle();
     StopProgram();
     EXPECT_FALSE(app::g_b_CursorEnabled);
     EXPECT_EQ(desktop().imageLibraryStops, 1);
     EXPECT_TRUE(desktop().windows().empty());
+    std::vector<platform::WindowHandle> formsDestroyed;
+    for (const platform::WindowHandle w : desktop().destroyedWindows)
+        if (w == settings || w == controller || w == about) formsDestroyed.push_back(w);
+    EXPECT_EQ(formsDestroyed, (std::vector<platform::WindowHandle>{about, controller, settings}));
 }
 
 TEST_F(StartupTest, ShowSettingsMessageShowsTheHiddenSettingsWindow) {

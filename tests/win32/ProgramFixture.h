@@ -166,7 +166,7 @@ class ProgramTest : public testing::Test {
 protected:
     void SetUp() override {
         app::ResetGlobalForTests();
-        app::s_ExePath = folder_.Path("");
+        app::s_ExePath = folder_.Path();
         ASSERT_EQ(app::s_ExePath.back(), '\\');
         effects::ResetRandom();
         effects::SetEvents(&trace_);

@@ -5,7 +5,6 @@
 #include "platform/win32/Win32Dib.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -125,31 +124,6 @@ void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
-}
-
-TempFolder::TempFolder() {
-    static std::atomic<unsigned> serial{0};
-    char temp[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof(temp), temp);
-    path_ = std::string(temp) + "nuxo-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial) + "\\";
-    if (!CreateDirectoryA(path_.c_str(), nullptr)) throw std::runtime_error("cannot create " + path_);
-}
-
-TempFolder::~TempFolder() {
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA((path_ + "*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                const std::string file = path_ + entry.cFileName;
-                SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(file.c_str());
-            }
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path_.c_str());
 }
 
 std::string ProgramPath() {

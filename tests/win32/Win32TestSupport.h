@@ -1,8 +1,8 @@
 // What the Windows tests share: pumping the UI thread's messages until
 // something happened (with a generous bound, so a fault fails instead of
-// hanging), PNG files written on the spot, throw-away folders, running a
-// program and reading its exit code, telling Wine from Windows, moving the
-// pointer with real input, and pictures of the screen.
+// hanging), PNG files written on the spot, running a program and reading its
+// exit code, telling Wine from Windows, moving the pointer with real input,
+// and pictures of the screen.
 #pragma once
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -29,20 +29,6 @@ bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = kPumpBoundMs);
 // Writes a PNG of 8-bit RGBA pixels (0xAARRGGBB, row-major, top row first).
 void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height,
               const std::vector<std::uint32_t>& argb);
-
-// A new empty folder under the temp folder, removed with its files (one
-// level deep) at the end of the scope. Path() ends in a backslash.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The folder of the running test program, ending in a backslash.
 std::string ProgramFolder();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Bitmap.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
     }
 
     platform::ImageLibrarySession gdiplus_;
-    nuxotest::TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(BitmapTest, LoadsAPngWithItsSizeAndUnpremultipliedPixels) {

@@ -140,7 +140,7 @@ std::string ReadAll(const std::string& path) {
 TEST(DpiTest, EffectWindowsOfA24PixelImageAt144And96Dpi) {
     if (!nuxotest::RunningOnWine()) GTEST_SKIP() << "changes the DPI setting, which Windows takes only at sign-in";
     const LogPixelsKeeper keeper;
-    const nuxotest::TempFolder results;
+    const testsupport::TempFolder results;
     for (const DWORD dpi : {144u, 96u}) {
         SCOPED_TRACE(testing::Message() << dpi << " DPI");
         ASSERT_TRUE(LogPixelsKeeper::Set(dpi));

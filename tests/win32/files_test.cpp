@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
     }
     ~FilesTest() override { RemoveDirectoryA((folder.Path() + "d.png").c_str()); }
 
-    nuxotest::TempFolder folder;
+    testsupport::TempFolder folder;
 };
 
 std::vector<std::string> Names(const std::vector<platform::FolderEntry>& entries) {
@@ -58,7 +59,7 @@ TEST_F(FilesTest, ListsTheEntriesMatchingAPatternWithoutRegardToCaseInNameOrder)
 // Wine on ext4 and FAT keep orders of their own; the listing is NTFS's on
 // every disk.
 TEST(FilesOrderTest, ListsInNtfsOrderWhateverTheFileSystemKeeps) {
-    nuxotest::TempFolder folder;
+    testsupport::TempFolder folder;
     for (const char* name : {"a_b.png", "B.png", "ab.png", "a.png", "_.png"}) Touch(folder.Path() + name);
     EXPECT_EQ(Names(platform::ListFiles(folder.Path(), "*.png")),
               (std::vector<std::string>{"a.png", "ab.png", "a_b.png", "B.png", "_.png"}));

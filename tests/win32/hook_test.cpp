@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,6 +16,8 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Library.h"
+#include "tests/support/ChildEntry.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 
 #include <tlhelp32.h>
@@ -341,34 +342,35 @@ TEST_F(TrailhookThread, UnloadingWithTheFeedOnEndsTheThreadFirst) {
 
 // ---------------------------------------------------------------- search order
 
-// The probe: a copy of this program, started by the test below with this
-// argument (one argument with a blank, so it also proves the command line is
-// split by the Windows rules), loads the library and tells through its exit
-// code whether it got one.
-constexpr const char* kProbeArgument = "--library-probe=from program folder";
-constexpr const char* kProbeFilter = "--gtest_filter=LibrarySearchProbe.*";
-constexpr long kProbeNotLoaded = 40;
-constexpr long kProbeLoaded = 41;
+// The probe: a copy of this program, started by the test below as the helper
+// process "library-probe" with one more argument (one with a blank, so it
+// also proves the command line is split by the Windows rules), loads the
+// library and tells through its exit code whether it got one.
+constexpr const char* kProbeName = "library-probe";
+constexpr const char* kProbeArgument = "from program folder";
+constexpr int kProbeNotLoaded = 40;
+constexpr int kProbeLoaded = 41;
+constexpr int kProbeArgumentSplit = 42;
 
-TEST(LibrarySearchProbe, ReportsThroughTheExitCode) {
+const testsupport::ChildEntry kLibraryProbe{kProbeName, [] {
     const std::vector<std::string> args = platform::CommandLineArguments();
     if (std::find(args.begin(), args.end(), kProbeArgument) == args.end())
-        GTEST_SKIP() << "runs only as the program that LibrarySearch starts";
+        return kProbeArgumentSplit;
     const platform::ProgramLibrary library(hook::kLibraryFileName);
-    std::_Exit(library.Loaded() ? kProbeLoaded : kProbeNotLoaded);
-}
+    return library.Loaded() ? kProbeLoaded : kProbeNotLoaded;
+}};
 
 struct SearchCase {
     const char* name;
     bool besideProgram;  // a copy of the library in the program's folder too
-    long expected;
+    int expected;
 };
 
 class LibrarySearch : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(LibrarySearch, LoadsOnlyTheCopyBesideTheProgram) {
-    const nuxotest::TempFolder programFolder;
-    const nuxotest::TempFolder workingFolder;
+    const testsupport::TempFolder programFolder;
+    const testsupport::TempFolder workingFolder;
     const std::string program = programFolder.Path() + "probe.exe";
     const std::string library = nuxotest::ProgramFolder() + hook::kLibraryFileName;
     ASSERT_TRUE(CopyFileA(nuxotest::ProgramPath().c_str(), program.c_str(), FALSE));
@@ -377,7 +379,7 @@ TEST_P(LibrarySearch, LoadsOnlyTheCopyBesideTheProgram) {
         ASSERT_TRUE(CopyFileA(library.c_str(), (programFolder.Path() + hook::kLibraryFileName).c_str(), FALSE));
     }
 
-    const std::string arguments = std::string(kProbeFilter) + " \"" + kProbeArgument + "\"";
+    const std::string arguments = testsupport::ChildEntry::Argument(kProbeName) + " \"" + kProbeArgument + "\"";
     EXPECT_EQ(nuxotest::RunProgram(program, arguments, workingFolder.Path()), GetParam().expected);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Form.h"
 #include "platform/LayeredCanvas.h"
 #include "platform/win32/Win32Handles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace {
@@ -66,7 +67,7 @@ protected:
     void TearDown() override { image_.reset(); }
 
     platform::ImageLibrarySession gdiplus_;
-    nuxotest::TempFolder folder_;
+    testsupport::TempFolder folder_;
     std::string path_;
     std::unique_ptr<platform::Bitmap> image_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/Profile.h"
 #include "platform/ProfileFile.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 
 // windows.h turns this name into the system's WriteProfileStringA.
@@ -13,7 +14,7 @@
 namespace {
 
 TEST(Profile, RoundTripsThroughTheSystemFunctions) {
-    const nuxotest::TempFolder folder;
+    const testsupport::TempFolder folder;
     const std::string path = folder.Path() + "Config.ini";
 
     EXPECT_EQ(platform::ReadProfileValue(path, "General", "AutoStartup", "1"), "1");
@@ -31,14 +32,14 @@ TEST(Profile, RoundTripsThroughTheSystemFunctions) {
 }
 
 TEST(Profile, ValuesAreCutAt2047Characters) {
-    const nuxotest::TempFolder folder;
+    const testsupport::TempFolder folder;
     const std::string path = folder.Path() + "Long.ini";
     ASSERT_TRUE(platform::WriteProfileValue(path, "S", "K", std::string(3000, 'x')));
     EXPECT_EQ(platform::ReadProfileValue(path, "S", "K", ""), std::string(2047, 'x'));
 }
 
 TEST(Profile, AWriteIntoAMissingFolderFails) {
-    const nuxotest::TempFolder folder;
+    const testsupport::TempFolder folder;
     EXPECT_FALSE(platform::WriteProfileValue(folder.Path() + "absent\\Config.ini", "General", "K", "v"));
 }
 

@@ -16,6 +16,7 @@
 #include "effects/TailBaseForm.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "tests/support/Lines.h"
 #include "tests/win32/ProgramFixture.h"
 
 namespace {
@@ -55,11 +56,7 @@ protected:
     }
 };
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
+using testsupport::Lines;
 
 class EffectsTest : public nuxotest::ProgramTest {
 protected:

@@ -4,6 +4,7 @@
 // left on the screen, and the category comes back when the helper closes.
 // Screenshots of each moment go to NUXO_SCREENSHOT_DIR when it is set.
 #include "platform/Foreground.h"
+#include "tests/support/Lines.h"
 #include "tests/win32/ProgramFixture.h"
 
 namespace {
@@ -28,11 +29,7 @@ std::string InFront() {
            (platform::SystemInFullScreenState() ? ", system full screen" : "");
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
+using testsupport::Lines;
 
 // The helper, running; closed (and waited for) when it goes.
 class FrontWindow {

@@ -2,10 +2,19 @@
 // shown from the tray, laid out as the layout tables say, a category chosen,
 // an image unticked in the list itself, values changed, Apply clicked, and
 // Config.ini and the effects as Apply left them. Then the autostart entry on
-// the real registry, and the About box's link.
+// the real registry, and the About box's link opening its address.
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
 #include "app/AboutForm.h"
+#include "app/Publisher.h"
 #include "effects/TailBaseForm.h"
+#include "platform/Application.h"
 #include "platform/TestDriver.h"
+#include "tests/support/ChildEntry.h"
+#include "tests/support/Lines.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/ProgramFixture.h"
 
 #include <commctrl.h>
@@ -16,11 +25,7 @@ namespace {
 
 using nuxotest::Hwnd;
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
+using testsupport::Lines;
 
 
 class SettingsWindowTest : public nuxotest::ProgramTest {
@@ -341,15 +346,106 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutostartEntryTest, testing::ValuesIn(kAutostart
 
 // ---------------------------------------------------------------- About box
 
+// The user's handler of https links, replaced for one test by a helper
+// process of this test program ("record-address") that writes the address
+// it was given into a file; what was there before comes back at the end.
+// The handler is the open command of the class that the user's choice for
+// https names (UserChoice), or of the class "https" without one, registered
+// for the user alone; Wine reads classes only from the machine's part of the
+// registry (its own prefix), so there it goes there.
+constexpr const char* kHttpsUserChoiceKey =
+    "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\https\\UserChoice";
+constexpr const char* kRecordAddress = "record-address";
+
+// Arguments: the file, then the address.
+const testsupport::ChildEntry kRecordAddressEntry{kRecordAddress, [] {
+    const std::vector<std::string> args = platform::CommandLineArguments();
+    const auto at = std::find(args.begin(), args.end(), testsupport::ChildEntry::Argument(kRecordAddress));
+    if (args.end() - at < 3) return 2;
+    const std::string& file = at[1];
+    // Written aside and renamed, so that the test never reads half of it.
+    const std::string part = file + ".part";
+    std::ofstream(part, std::ios::binary) << at[2];
+    return MoveFileA(part.c_str(), file.c_str()) ? 0 : 1;
+}};
+
+// The class whose open command handles https links for this user.
+std::string HttpsClassName() {
+    char progId[256] = {};
+    DWORD size = sizeof progId;
+    if (RegGetValueA(HKEY_CURRENT_USER, kHttpsUserChoiceKey, "ProgId", RRF_RT_REG_SZ, nullptr, progId, &size) ==
+            ERROR_SUCCESS &&
+        progId[0] != 0)
+        return progId;
+    return "https";
+}
+
+class HttpsHandlerKeeper {
+public:
+    explicit HttpsHandlerKeeper(const std::string& recordFile)
+        : root_(nuxotest::RunningOnWine() ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER),
+          classKey_((nuxotest::RunningOnWine() ? "" : "Software\\Classes\\") + HttpsClassName()) {
+        HKEY cls = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExA(root_, classKey_.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE, nullptr, &cls,
+                            &disposition) != ERROR_SUCCESS)
+            return;
+        RegCloseKey(cls);
+        createdClass_ = disposition == REG_CREATED_NEW_KEY;
+        const std::string commandKey = classKey_ + "\\shell\\open\\command";
+        if (RegCreateKeyExA(root_, commandKey.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                            nullptr, &command_, nullptr) != ERROR_SUCCESS)
+            return;
+        char value[1024] = {};
+        DWORD size = sizeof value;
+        if (RegQueryValueExA(command_, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
+            ERROR_SUCCESS)
+            saved_ = value;
+        const std::string command = "\"" + nuxotest::ProgramPath() + "\" " +
+                                    testsupport::ChildEntry::Argument(kRecordAddress) + " \"" + recordFile +
+                                    "\" \"%1\"";
+        installed_ = RegSetValueExA(command_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                                    static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
+    }
+    ~HttpsHandlerKeeper() {
+        if (command_) {
+            if (saved_)
+                RegSetValueExA(command_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(saved_->c_str()),
+                               static_cast<DWORD>(saved_->size() + 1));
+            else
+                RegDeleteValueA(command_, nullptr);
+            RegCloseKey(command_);
+        }
+        if (createdClass_) RegDeleteTreeA(root_, classKey_.c_str());
+    }
+    HttpsHandlerKeeper(const HttpsHandlerKeeper&) = delete;
+    HttpsHandlerKeeper& operator=(const HttpsHandlerKeeper&) = delete;
+
+    bool Installed() const { return installed_; }
+
+private:
+    HKEY root_;
+    std::string classKey_;
+    bool createdClass_ = false;
+    HKEY command_ = nullptr;
+    std::optional<std::string> saved_;
+    bool installed_ = false;
+};
+
 TEST_F(SettingsWindowTest, TheAboutBoxLinkOpensTheWebAddressAndReturns) {
+    const testsupport::TempFolder folder;
+    const HttpsHandlerKeeper handler(folder.Path("address.txt"));
+    ASSERT_TRUE(handler.Installed()) << "the handler of https links cannot be registered";
     ASSERT_NE(app::AboutF, nullptr);
     app::AboutF->FormShow();
     EXPECT_EQ(app::AboutF->Label_Version.Caption(), std::string(app::kApplicationTitle) + app::g_s_Version);
-    // The shell is asked to open the address; under Wine without a browser
-    // that ends quietly. The click must come back either way.
     app::AboutF->Show();
     user::Click(app::AboutF->Label_Web);
+    // The click comes back while the handler runs on its own.
     EXPECT_TRUE(app::AboutF->Visible());
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return !folder.Read("address.txt").empty(); }))
+        << "nothing was asked to open an address";
+    EXPECT_EQ(folder.Read("address.txt"), app::kPublisherWebAddress);
     app::AboutF->Hide();
 }
 

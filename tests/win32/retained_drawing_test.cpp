@@ -12,6 +12,7 @@
 #include "effects/ImageCache.h"
 #include "effects/Random.h"
 #include "effects/TailBaseForm.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace {
@@ -156,7 +157,7 @@ protected:
     static constexpr RECT kArea{120, 80, 620, 480};
     Backdrop backdrop_{kArea};
     platform::ImageLibrarySession gdiplus_;
-    nuxotest::TempFolder folder_;
+    testsupport::TempFolder folder_;
     std::string discPath_, ringPath_;
 };
 
