@@ -271,7 +271,7 @@ TEST_F(ImageCacheTest, KeysByPathAndScaleAndReadsAChangedFileAgainInPlace) {
 
 TEST_F(ImageCacheTest, AFileThatCannotBeReadIsCachedAsAnEmptyImage) {
     effects::ImageCache cache;
-    for (const std::string path : {std::string(), file("missing.png").string()}) {
+    for (const std::string& path : {std::string(), file("missing.png").string()}) {
         SCOPED_TRACE(path);
         const auto image = cache.Get(path);
         ASSERT_NE(image, nullptr);
