@@ -9,10 +9,11 @@ namespace app {
 
 TAboutF::TAboutF()
     : platform::Form({platform::FormStyle::Dialog, "About Nuxo Cursor", {352, 180}}),
-      Label_Version({this, 8, 8, 0, 0, ""}),
+      Label_Version({this, 8, 8, 0, 0, "", platform::option::kTransparent}),
       Label_Notice({this, 8, 24, 0, 0, kPublisherNotice}),
       Label_Web({this, 16, 152, 0, 0, kPublisherName, platform::option::kLink}),
       Button({this, 138, 144, 75, 25, "OK", platform::option::kDefaultButton}) {
+    Label_Web.SetHint(kPublisherWebAddress);
     Label_Web.OnClick = [this] { Label_WebClick(); };
     Button.OnClick = [this] { EndModal(platform::ModalResult::Ok); };
 }

@@ -1,6 +1,7 @@
 // Unit AboutForm: the About box, a small fixed dialog with the product title
 // and version, the publisher's notice, and a link to the publisher's web
-// page. Created hidden at start-up, shown modally from the tray menu.
+// page (its address the link's hover hint). Created hidden at start-up, shown
+// modally from the tray menu.
 #pragma once
 #include "platform/Controls.h"
 #include "platform/Form.h"

@@ -39,6 +39,7 @@ inline constexpr std::uint32_t kCheckBoxes = 1u << 4;     // list view: a check 
 inline constexpr std::uint32_t kSortByCaption = 1u << 5;  // list view: kept in CompareCaptions order
 inline constexpr std::uint32_t kWordWrap = 1u << 6;       // label: fixed size, wrapped at its width
 inline constexpr std::uint32_t kLink = 1u << 7;           // label: blue, underlined, hand pointer, clickable
+inline constexpr std::uint32_t kTransparent = 1u << 8;    // label: only its text is drawn, the parent shows through
 }  // namespace option
 
 // Every list view of the program is in report style with one column and no
@@ -100,6 +101,11 @@ private:
 class Label : public Control {
 public:
     explicit Label(const ControlSpec& description) : Control(ControlKind::Label, description) {}
+
+    // The hint shown beside the pointer while it rests on the label (a
+    // tooltip); empty for none, the start.
+    std::string Hint() const;
+    void SetHint(const std::string& hint);
 
     // Raised by a click on a label made with option::kLink.
     std::function<void()> OnClick;

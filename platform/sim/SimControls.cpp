@@ -85,6 +85,11 @@ void Control::SetEnabled(bool enabled) { native_->enabled = enabled; }
 std::string Control::Caption() const { return native_->caption; }
 void Control::SetCaption(const std::string& caption) { native_->caption = caption; }
 
+// ---------------------------------------------------------------- label
+
+std::string Label::Hint() const { return native().hint; }
+void Label::SetHint(const std::string& hint) { native().hint = hint; }
+
 // ---------------------------------------------------------------- button
 
 bool Button::IsDefault() const { return (native().options & option::kDefaultButton) != 0; }

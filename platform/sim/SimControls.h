@@ -22,6 +22,7 @@ struct Control::Native {
     Point position;
     Size extent;
     std::string caption;  // an edit's text too
+    std::string hint;     // label
     std::uint32_t options = 0;
     bool visible = true;
     bool enabled = true;

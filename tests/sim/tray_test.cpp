@@ -300,6 +300,13 @@ TEST_F(TrayTest, WhileTheExitErrorBoxIsOpenNoFormCanBeReached) {
     EXPECT_TRUE(desktop().windows().empty());
 }
 
+TEST_F(TrayTest, TheAboutBoxsLinkHintsTheWebAddress) {
+    StartProgram();
+    EXPECT_EQ(app::AboutF->Label_Web.Hint(), app::kPublisherWebAddress);
+    EXPECT_EQ(app::AboutF->Label_Version.Hint(), "");
+    EXPECT_EQ(app::AboutF->Label_Notice.Hint(), "");
+}
+
 TEST_F(TrayTest, TheAboutBoxShowsTheVersionEveryTime) {
     StartProgram();
     for (int i = 0; i < 2; ++i) {

@@ -449,4 +449,39 @@ TEST_F(SettingsWindowTest, TheAboutBoxLinkOpensTheWebAddressAndReturns) {
     app::AboutF->Hide();
 }
 
+TEST_F(SettingsWindowTest, TheAboutBoxHintsTheWebAddressOnItsLinkAndDrawsTheVersionLineTransparent) {
+    ASSERT_NE(app::AboutF, nullptr);
+    app::TAboutF& about = *app::AboutF;
+    about.FormShow();
+    about.Show();
+    const HWND web = nuxotest::ControlWindow(about.Label_Web);
+    const HWND version = nuxotest::ControlWindow(about.Label_Version);
+    EXPECT_EQ(nuxotest::TooltipTextFor(web), std::optional<std::string>(app::kPublisherWebAddress));
+    EXPECT_EQ(nuxotest::TooltipFor(version), nullptr);
+
+    // What the box answers when the version line asks how to paint itself:
+    // its text without a background, and no brush to fill one.
+    const HDC dc = GetDC(version);
+    const auto brush = SendMessageA(Hwnd(about), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                    reinterpret_cast<LPARAM>(version));
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    ReleaseDC(version, dc);
+
+    // The hint comes up with the pointer on the link.
+    RECT link{};
+    GetWindowRect(web, &link);
+    nuxotest::MovePointer({(link.left + link.right) / 2, (link.top + link.bottom) / 2});
+    const HWND tooltip = nuxotest::TooltipFor(web);
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return IsWindowVisible(tooltip) != FALSE; }))
+        << "no hint came up over the link";
+    RECT shot = nuxotest::WindowRectOf(about.Handle());
+    RECT tip{};
+    GetWindowRect(tooltip, &tip);
+    UnionRect(&shot, &shot, &tip);
+    nuxotest::SaveScreenshot("about-box.png", &shot);
+    nuxotest::MovePointer({0, 0});
+    about.Hide();
+}
+
 }  // namespace
