@@ -24,9 +24,6 @@ void RunMessageLoop();
 // Asks the running message loop to end once the current handler returns.
 void QuitMessageLoop();
 
-// True once QuitMessageLoop was called.
-bool QuitRequested();
-
 // Queues a message for a window; returns false when the window is gone.
 bool PostMessageTo(WindowHandle window, std::uint32_t msg, std::uintptr_t wParam,
                    std::intptr_t lParam);

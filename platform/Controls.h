@@ -5,10 +5,8 @@
 // UI thread, through the std::function members a form sets.
 //
 // Setting a value from the program (SetChecked, SetText, Select aside) raises
-// no event. The members under "what a user does" stand for real input: they
-// raise the events a user's action raises, in the same order, and do nothing
-// while the control is hidden or disabled. Tests drive the controls through
-// them; the program itself never calls them.
+// no event. What a user does to a control (a click, a key, an arrow) is no
+// member here: tests act as the user through platform/TestDriver.h.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -41,6 +39,7 @@ inline constexpr std::uint32_t kCheckBoxes = 1u << 4;     // list view: a check 
 inline constexpr std::uint32_t kSortByCaption = 1u << 5;  // list view: kept in CompareCaptions order
 inline constexpr std::uint32_t kWordWrap = 1u << 6;       // label: fixed size, wrapped at its width
 inline constexpr std::uint32_t kLink = 1u << 7;           // label: blue, underlined, hand pointer, clickable
+inline constexpr std::uint32_t kTransparent = 1u << 8;    // label: only its text is drawn, the parent shows through
 }  // namespace option
 
 // Every list view of the program is in report style with one column and no
@@ -103,11 +102,13 @@ class Label : public Control {
 public:
     explicit Label(const ControlSpec& description) : Control(ControlKind::Label, description) {}
 
+    // The hint shown beside the pointer while it rests on the label (a
+    // tooltip); empty for none, the start.
+    std::string Hint() const;
+    void SetHint(const std::string& hint);
+
     // Raised by a click on a label made with option::kLink.
     std::function<void()> OnClick;
-
-    // What a user does: clicks the label.
-    void Click();
 };
 
 class GroupBox : public Control {
@@ -127,11 +128,8 @@ public:
 
     bool IsDefault() const;
 
+    // Raised by a click, or Enter on the default button.
     std::function<void()> OnClick;
-
-    // What a user does: presses the button (a click, or Enter on the default
-    // button). Raises OnClick.
-    void Click();
 };
 
 class CheckBox : public Control {
@@ -141,17 +139,11 @@ public:
     bool Checked() const;
     void SetChecked(bool checked);
 
+    // A click or the space bar changed the box (raised after the change).
     std::function<void()> OnClick;
+    // A mouse button was released over the box, after OnClick when the
+    // release was a click.
     std::function<void(MouseButton)> OnMouseUp;
-
-    // What a user does. A left click: the box changes state, then OnClick,
-    // then OnMouseUp(Left).
-    void Click();
-    // The space bar: the box changes state, then OnClick; no mouse event.
-    void PressSpace();
-    // A button pressed on the box and released without clicking it (the right
-    // or middle button, or the left one released off the box): OnMouseUp only.
-    void ReleaseMouse(MouseButton button);
 };
 
 // Option buttons of one parent and one group: checking one unchecks the rest.
@@ -198,12 +190,8 @@ public:
     // Kept between Min and Max (either way round); also written into the edit.
     void SetPosition(std::int32_t value);
 
-    // What a user does: an arrow (or the Up or Down key in the edit). The step
-    // starts from the edit's text when that is a plain whole number within the
-    // range, else from Position; it moves by 1 and stops at the ends. The new
-    // position goes into the edit as plain decimal digits.
-    void ClickUp();
-    void ClickDown();
+    // The edit the arrows are attached to.
+    Edit& Buddy() const { return buddy_; }
 
 private:
     Edit& buddy_;

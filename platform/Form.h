@@ -71,6 +71,14 @@ private:
     WindowHandle handle_ = 0;
 };
 
+// How a modal showing ended; the numbers are the system's own (IDOK,
+// IDCANCEL).
+enum class ModalResult {
+    None = 0,    // no modal showing ran
+    Ok = 1,
+    Cancel = 2,  // also the close button, and the program ending meanwhile
+};
+
 // Extended window style bits (the values the system uses).
 namespace exstyle {
 inline constexpr std::uint32_t kTopmost = 0x8;
@@ -110,9 +118,11 @@ public:
 
     // Shows the window as a modal dialog: the other windows of the program
     // take no input until EndModal (or the close button) ends it. Returns the
-    // modal result (1 for OK, 2 for cancel).
-    int ShowModal();
-    void EndModal(int result);
+    // modal result (Ok, or Cancel for the close button and for the program
+    // ending meanwhile).
+    ModalResult ShowModal();
+    // Ends the modal showing with `result`; outside one it only hides.
+    void EndModal(ModalResult result);
 
     void SetClientSize(Size size);
 

@@ -16,8 +16,6 @@ namespace option = platform::option;
 namespace {
 
 constexpr platform::Size kClientSize{420, 429};
-constexpr int kModalResultOk = 1;
-constexpr int kModalResultCancel = 2;
 constexpr std::int32_t kProgramColumnWidth = 180;
 
 // Characters a Windows file name cannot hold; '|' also separates the stored list.
@@ -105,7 +103,7 @@ void TOptionsF::WndProc(platform::Message& m) {
     DefaultHandler(m);
 }
 
-int TOptionsF::Execute(const std::string& programInFront, const std::string& captureReason) {
+platform::ModalResult TOptionsF::Execute(const std::string& programInFront, const std::string& captureReason) {
     programInFront_ = programInFront;
     LoadOptions(app::g_Options);
     const bool captureOffered = captureReason.empty();
@@ -182,10 +180,10 @@ bool TOptionsF::ApplyEdited() {
 void TOptionsF::Button_ApplyClick() { ApplyEdited(); }
 
 void TOptionsF::Button_OKClick() {
-    if (ApplyEdited()) EndModal(kModalResultOk);
+    if (ApplyEdited()) EndModal(platform::ModalResult::Ok);
 }
 
-void TOptionsF::Button_CancelClick() { EndModal(kModalResultCancel); }
+void TOptionsF::Button_CancelClick() { EndModal(platform::ModalResult::Cancel); }
 
 bool TOptionsF::AddProgram(const std::string& text) {
     const std::string name = storage::ProgramFileName(Trimmed(text));

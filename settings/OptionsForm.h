@@ -50,7 +50,7 @@ public:
     // front (empty for none) and whether the system can hide windows from
     // capture (`captureReason` empty when it can, else why not), then shows
     // the dialog modally.
-    int Execute(const std::string& programInFront, const std::string& captureReason);
+    platform::ModalResult Execute(const std::string& programInFront, const std::string& captureReason);
 
     // The options as the controls show them, or nothing (and the reason beside
     // the hotkey concerned) when a hotkey is not acceptable.

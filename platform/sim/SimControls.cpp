@@ -1,8 +1,8 @@
 // The controls on the simulated desktop: plain objects that keep what the
 // system control would show (caption, state, items, position, picture) and
 // raise their events in the order the real controls do. Tests read them
-// through the platform interface and drive them through its "what a user
-// does" members.
+// through the platform interface and act as the user through the test driver
+// (SimTestDriver.cpp).
 //
 // The sorted list's collation (CompareCaptions), a stand-in for the user's
 // locale: captions are compared first without regard to case, letter by
@@ -13,47 +13,13 @@
 // before "Sparkle", both before "sparkles", and the order never depends on the
 // order of adding.
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <vector>
 
-#include "platform/Controls.h"
 #include "platform/ImageScale.h"
+#include "platform/sim/SimControls.h"
 
 namespace platform {
-
-struct Control::Native {
-    struct Item {
-        std::string caption;
-        bool checked = false;
-        std::string data;
-    };
-
-    ControlKind kind = ControlKind::Label;
-    ControlParent parent;
-    Point position;
-    Size extent;
-    std::string caption;  // an edit's text too
-    std::uint32_t options = 0;
-    bool visible = true;
-    bool enabled = true;
-    bool checked = false;
-    std::int32_t group = 0;
-    // list view
-    std::vector<Item> items;
-    int selected = kNoItem;
-    bool checkBoxes = false;
-    // up-down
-    std::int16_t min = 0;
-    std::int16_t max = 100;  // the system control's own default range
-    std::int16_t position16 = 0;
-    // image box
-    bool hasPicture = false;
-    ArgbImage picture;
-
-    explicit Native(const ControlSpec& description) : parent(description.parent) {}
-    bool TakesInput() const { return visible && enabled; }
-};
 
 namespace {
 
@@ -77,15 +43,6 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 std::int16_t To16(std::int32_t value) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
                                                               std::numeric_limits<std::int16_t>::max()));
-}
-
-// A plain whole number, as the up-down reads its edit: an optional '-', then
-// digits and nothing else.
-bool PlainNumber(const std::string& text, std::int32_t& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last && !text.empty();
 }
 
 }  // namespace
@@ -128,44 +85,21 @@ void Control::SetEnabled(bool enabled) { native_->enabled = enabled; }
 std::string Control::Caption() const { return native_->caption; }
 void Control::SetCaption(const std::string& caption) { native_->caption = caption; }
 
+// ---------------------------------------------------------------- label
+
+std::string Label::Hint() const { return native().hint; }
+void Label::SetHint(const std::string& hint) { native().hint = hint; }
+
 // ---------------------------------------------------------------- button
 
 bool Button::IsDefault() const { return (native().options & option::kDefaultButton) != 0; }
-
-void Label::Click() {
-    if (!native().TakesInput() || !(native().options & option::kLink)) return;
-    if (OnClick) OnClick();
-}
-
-void Button::Click() {
-    if (!native().TakesInput()) return;
-    if (OnClick) OnClick();
-}
 
 // ---------------------------------------------------------------- check box
 
 bool CheckBox::Checked() const { return native().checked; }
 void CheckBox::SetChecked(bool checked) { native().checked = checked; }
 
-void CheckBox::PressSpace() {
-    if (!native().TakesInput()) return;
-    native().checked = !native().checked;
-    if (OnClick) OnClick();
-}
-
-void CheckBox::Click() {
-    if (!native().TakesInput()) return;
-    PressSpace();
-    if (OnMouseUp) OnMouseUp(MouseButton::Left);
-}
-
-void CheckBox::ReleaseMouse(MouseButton button) {
-    if (!native().TakesInput()) return;
-    if (OnMouseUp) OnMouseUp(button);
-}
-
 // ---------------------------------------------------------------- option button
-
 
 bool RadioButton::Checked() const { return native().checked; }
 
@@ -189,25 +123,6 @@ void UpDown::SetPosition(std::int32_t value) {
     const std::int32_t high = std::max(native().min, native().max);
     native().position16 = To16(std::clamp(value, low, high));
     buddy_.SetText(std::to_string(native().position16));
-}
-
-namespace {
-void Step(UpDown& upDown, const Edit& buddy, std::int32_t delta) {
-    const std::int32_t low = std::min(upDown.Min(), upDown.Max());
-    const std::int32_t high = std::max(upDown.Min(), upDown.Max());
-    std::int32_t start = upDown.Position();
-    std::int32_t typed = 0;
-    if (PlainNumber(buddy.Text(), typed) && typed >= low && typed <= high) start = typed;
-    upDown.SetPosition(start + delta);
-}
-}  // namespace
-
-void UpDown::ClickUp() {
-    if (native().TakesInput()) Step(*this, buddy_, 1);
-}
-
-void UpDown::ClickDown() {
-    if (native().TakesInput()) Step(*this, buddy_, -1);
 }
 
 // ---------------------------------------------------------------- list view

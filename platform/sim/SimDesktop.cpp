@@ -50,6 +50,7 @@ void Desktop::Reset(Size screen) {
     desktopChangeWatchTarget = 0;
     desktopChangeWatchMessage = 0;
     modalStack.clear();
+    modalSteps.clear();
     runKey = {};
     imageLibraryStarts = imageLibraryStops = 0;
     overlaysAtImageLibraryStop = 0;
@@ -80,8 +81,26 @@ bool Desktop::DispatchOne() {
     if (queue_.empty()) return false;
     PostedMessage posted = queue_.front();
     queue_.pop_front();
-    if (WindowRecord* w = Find(posted.window); w && w->form) w->form->Dispatch(posted.message);
+    WindowRecord* w = Find(posted.window);
+    if (!w || !w->form) return true;
+    // The close button of a modal dialog cancels the showing; the window
+    // stays, and its own table never hears of it.
+    const bool modal = std::find(modalStack.begin(), modalStack.end(), posted.window) != modalStack.end();
+    if (modal && posted.message.msg == platform::msg::kClose)
+        w->form->EndModal(platform::ModalResult::Cancel);
+    else
+        w->form->Dispatch(posted.message);
     return true;
+}
+
+void Desktop::RunModalLoop(const std::function<bool()>& ended) {
+    while (!ended() && !quitRequested) {
+        if (DispatchOne()) continue;
+        if (modalSteps.empty()) return;
+        const std::function<void()> step = std::move(modalSteps.front());
+        modalSteps.pop_front();
+        step();
+    }
 }
 
 void Desktop::DrainQueue() {

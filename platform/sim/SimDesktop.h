@@ -34,6 +34,7 @@ struct WindowRecord {
     std::string caption;
     std::string className = platform::kFormWindowClass;
     bool visible = false;
+    bool enabled = true;  // false while another window of the program shows modally
     std::uint32_t exStyle = 0;
     Size clientSize{};
     std::uint64_t stackOrder = 0;  // higher is nearer the viewer
@@ -188,8 +189,22 @@ public:
     bool PressHotKey(std::uint32_t modifiers, std::uint32_t key);
     std::vector<std::string> openedAddresses;
     WindowHandle foreground = 0;
-    // Modal dialogs: shown and left open until EndModal.
+
+    // --- modal showings
+    // The dialogs showing modally, the innermost last.
     std::vector<WindowHandle> modalStack;
+    // Scripted input for modal showings: what the user does while a dialog
+    // is up, one step at a time. A modal showing runs a loop of its own
+    // (RunModalLoop), which dispatches the queued messages and, whenever the
+    // queue is empty, runs the next step; a step may run the clock on with
+    // RunUntil. A step that shows another dialog modally hands the steps
+    // after it to that dialog's loop until it ends.
+    std::deque<std::function<void()>> modalSteps;
+    // A modal showing's own loop, run by Form::ShowModal: until `ended`
+    // holds, the program asks to quit, or no step is left with the queue
+    // empty (then nothing could ever end the showing: the caller takes it
+    // as the user's close button).
+    void RunModalLoop(const std::function<bool()>& ended);
 
     // --- the wider desktop. The defaults are what every trace assumes: the
     // desktop in front, no full-screen state, animations on.

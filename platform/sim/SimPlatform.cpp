@@ -37,8 +37,6 @@ void RunMessageLoop() { D().DrainQueue(); }
 
 void QuitMessageLoop() { D().quitRequested = true; }
 
-bool QuitRequested() { return D().quitRequested; }
-
 bool PostMessageTo(WindowHandle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     return D().Post(window, msg, wParam, lParam);
 }

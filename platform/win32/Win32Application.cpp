@@ -2,11 +2,13 @@
 // the thread's message loop (with a dialog's keyboard for the controls on a
 // form), posting to and finding windows, the pointer, the primary screen and
 // the standard error box. Everything runs on the UI thread; the only state
-// kept here is whether the loop was asked to end.
+// kept here is whether the loop was asked to end, which the tests read
+// (QuitRequested, of the test driver).
 #include <vector>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/TestDriver.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
 

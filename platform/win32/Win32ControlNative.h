@@ -1,8 +1,9 @@
 // The native part of a control on Win32, which the units of the controls
 // share: the controls themselves (Win32Controls.cpp), the routing of their
 // windows' messages and notifications (Win32ControlRouting.cpp), the painting
-// of the owner-drawn ones (Win32ControlPainting.cpp) and the synthetic input
-// of the tests (Win32SyntheticInput.cpp). Each control owns one child window
+// of the owner-drawn ones (Win32ControlPainting.cpp), the labels' hover
+// hints (Win32ControlHints.cpp) and the synthetic input of the tests
+// (Win32SyntheticInput.cpp). Each control owns one child window
 // of its form, which carries this part in a window property. Only
 // platform/win32 includes this file.
 #pragma once
@@ -32,6 +33,10 @@ struct Control::Native {
         return (style & WS_VISIBLE) && !(style & WS_DISABLED);
     }
     bool IsLink() const { return kind == ControlKind::Label && (options & option::kLink); }
+    bool IsTransparent() const { return kind == ControlKind::Label && (options & option::kTransparent); }
+    // Has the form paint anew what lies under the control (a transparent
+    // label's old text).
+    void InvalidateBehind() const;
     void FitCaption();
     // Routing: the notification `msg` this control sent its form.
     bool Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -60,6 +65,10 @@ struct Control::Native {
     // Image box.
     bool hasPicture = false;
     ArgbImage picture;
+    // Label: its hint and the tooltip control that shows it (none while the
+    // hint is empty).
+    std::string hint;
+    HWND tooltip = nullptr;
 };
 
 namespace win32 {

@@ -64,11 +64,14 @@ bool Control::Native::Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
         result = 0;
         return true;
     }
-    if (link && msg == WM_CTLCOLORSTATIC) {
+    if ((link || IsTransparent()) && msg == WM_CTLCOLORSTATIC) {
         const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, kLinkColour);
+        SetTextColor(dc, link ? kLinkColour : GetSysColor(COLOR_WINDOWTEXT));
         SetBkMode(dc, TRANSPARENT);
-        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        // A transparent label fills nothing: what lies beneath shows round
+        // its letters.
+        result = reinterpret_cast<LRESULT>(IsTransparent() ? GetStockObject(NULL_BRUSH)
+                                                           : GetSysColorBrush(COLOR_BTNFACE));
         return true;
     }
     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {

@@ -26,8 +26,10 @@ namespace {
 
 constexpr const char* kFontFace = "Tahoma";
 constexpr int kFontHeight = -11;  // 8 points at 96 dots per inch
-// The list views and the up-down come from the common controls library.
-constexpr DWORD kCommonControlClasses = ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES;
+// The list views, the up-down and the labels' tooltips come from the common
+// controls library.
+constexpr DWORD kCommonControlClasses =
+    ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;
 // Child window ids only need to differ among the children of one form; the
 // default button takes IDOK, the id the dialog manager presses on Enter.
 constexpr int kFirstChildId = 1000;
@@ -213,6 +215,7 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
 
 Control::Native::~Native() {
     if (!window) return;
+    if (tooltip) DestroyWindow(tooltip);
     RemovePropA(window, win32::kControlProperty);
     if (kind == ControlKind::CheckBox) RemoveWindowSubclass(window, WatchMouseUp, win32::kMouseUpWatch);
     DestroyWindow(window);
@@ -221,6 +224,11 @@ Control::Native::~Native() {
 void Control::Native::FitCaption() {
     const SIZE extent = CaptionExtent(WindowText(window));
     SetWindowPos(window, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::Native::InvalidateBehind() const {
+    const RECT rect = RectWithin(window, form);
+    InvalidateRect(form, &rect, TRUE);
 }
 
 int CompareCaptions(const std::string& a, const std::string& b) {
@@ -257,8 +265,12 @@ void Control::SetEnabled(bool enabled) { EnableWindow(native_->window, enabled ?
 std::string Control::Caption() const { return WindowText(native_->window); }
 
 void Control::SetCaption(const std::string& caption) {
+    // A transparent label paints no background: the form clears the old text
+    // and then whatever the new one leaves bare.
+    if (native_->IsTransparent()) native_->InvalidateBehind();
     SetWindowTextA(native_->window, caption.c_str());
     if (native_->autoSize) native_->FitCaption();
+    if (native_->IsTransparent()) native_->InvalidateBehind();
 }
 
 // ---------------------------------------------------------------- button

@@ -35,16 +35,13 @@ constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kOverlayStyle = WS_POPUP;
 constexpr DWORD kOverlayExStyle = WS_EX_TOPMOST;
 
-// Modal results.
-constexpr int kModalCancel = 2;
-
 HWND Hwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 Form* FormOf(HWND hwnd) { return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 struct ModalRun {
     bool ended = false;
-    int result = kModalCancel;
+    ModalResult result = ModalResult::Cancel;
 };
 
 // The modal showings under way, by dialog window; UI thread only.
@@ -91,7 +88,7 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     if (win32::RouteToControl(msg, wParam, lParam, routed)) return routed;
     // The close button of a modal dialog cancels it; the window stays.
     if (msg == WM_CLOSE && ModalRuns().contains(hwnd)) {
-        form->EndModal(kModalCancel);
+        form->EndModal(ModalResult::Cancel);
         return 0;
     }
     Message m{msg, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam), 0};
@@ -243,7 +240,7 @@ void Form::SetExtendedStyle(std::uint32_t style) {
     SetWindowLongA(Hwnd(handle_), GWL_EXSTYLE, static_cast<LONG>(style));
 }
 
-int Form::ShowModal() {
+ModalResult Form::ShowModal() {
     const HWND dialog = Hwnd(handle_);
     ModalRun run;
     ModalRuns()[dialog] = &run;
@@ -271,7 +268,7 @@ int Form::ShowModal() {
     return run.result;
 }
 
-void Form::EndModal(int result) {
+void Form::EndModal(ModalResult result) {
     const auto found = ModalRuns().find(Hwnd(handle_));
     if (found == ModalRuns().end()) {
         Hide();

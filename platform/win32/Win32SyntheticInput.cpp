@@ -1,8 +1,10 @@
-// What a user does to the controls, as the tests do it: each action sends the
-// control the messages the mouse or the keyboard would (BM_CLICK, button and
-// key messages, clicks on an arrow), so that the system control itself
-// decides what changes and in which order the events come. Nothing happens
-// while the control is hidden or disabled. The program never calls these.
+// The test driver on Win32: what a user does to a control is the messages the
+// mouse or the keyboard would send it (BM_CLICK, button and key messages,
+// clicks on an arrow), so that the system control itself decides what
+// changes and in which order the events come. Nothing happens while the
+// control is hidden or disabled, or while its form is (another window of the
+// program is showing modally). The program never calls these.
+#include "platform/TestDriver.h"
 #include "platform/win32/Win32ControlNative.h"
 
 #include <commctrl.h>
@@ -22,6 +24,9 @@ LPARAM KeyData(UINT virtualKey, bool release) {
     return data;
 }
 
+// What a user can reach: a shown and enabled control on an enabled form.
+bool TakesInput(const Control::Native& n) { return n.TakesInput() && IsWindowEnabled(n.form); }
+
 void ClickArrow(const Control::Native& upDown, bool up) {
     RECT client{};
     GetClientRect(upDown.window, &client);
@@ -33,30 +38,33 @@ void ClickArrow(const Control::Native& upDown, bool up) {
 
 }  // namespace
 
-void Label::Click() {
-    if (!native().TakesInput() || !native().IsLink()) return;
+namespace user {
+
+void Click(Label& label) {
+    const Control::Native& n = label.native();
+    if (!TakesInput(n) || !n.IsLink()) return;
     // What a click on a notifying static sends its parent.
-    SendMessageA(native().form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(native().window), STN_CLICKED),
-                 reinterpret_cast<LPARAM>(native().window));
+    SendMessageA(n.form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(n.window), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(n.window));
 }
 
-void Button::Click() {
-    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+void Click(Button& button) {
+    if (TakesInput(button.native())) SendMessageA(button.native().window, BM_CLICK, 0, 0);
 }
 
-void CheckBox::Click() {
-    if (native().TakesInput()) SendMessageA(native().window, BM_CLICK, 0, 0);
+void Click(CheckBox& box) {
+    if (TakesInput(box.native())) SendMessageA(box.native().window, BM_CLICK, 0, 0);
 }
 
-void CheckBox::PressSpace() {
-    if (!native().TakesInput()) return;
-    SendMessageA(native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
-    SendMessageA(native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
+void PressSpace(CheckBox& box) {
+    if (!TakesInput(box.native())) return;
+    SendMessageA(box.native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
+    SendMessageA(box.native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
 }
 
-void CheckBox::ReleaseMouse(MouseButton button) {
-    if (!native().TakesInput()) return;
-    const HWND window = native().window;
+void ReleaseMouse(CheckBox& box, MouseButton button) {
+    if (!TakesInput(box.native())) return;
+    const HWND window = box.native().window;
     // Pressed inside the box; the left button is let go outside it, where
     // releasing it is no click.
     const LPARAM inside = MAKELPARAM(1, 1);
@@ -77,12 +85,13 @@ void CheckBox::ReleaseMouse(MouseButton button) {
     }
 }
 
-void UpDown::ClickUp() {
-    if (native().TakesInput()) ClickArrow(native(), true);
+void ClickUp(UpDown& upDown) {
+    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), true);
 }
 
-void UpDown::ClickDown() {
-    if (native().TakesInput()) ClickArrow(native(), false);
+void ClickDown(UpDown& upDown) {
+    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), false);
 }
 
+}  // namespace user
 }  // namespace platform

@@ -71,6 +71,22 @@ protected:
         app::CreateProgramForms(*owner_);
     }
 
+    // Runs `open`, which shows a dialog modally, with `whileUp` as what the
+    // user does while the dialog is up: the dialog's own loop runs it, and
+    // `open` returns once the dialog is closed (by `whileUp`, or else by the
+    // user's close button). Fails when no modal showing ran `whileUp`.
+    void RunModal(const std::function<void()>& open, const std::function<void()>& whileUp) {
+        bool ran = false;
+        desktop().modalSteps.push_back([&] {
+            ran = true;
+            whileUp();
+        });
+        open();
+        if (ran) return;
+        desktop().modalSteps.clear();  // it must not outlive this call
+        ADD_FAILURE() << "no modal showing took the step";
+    }
+
     // Ends the program as the entry point does; `onError` stands for the
     // error box (the default only records the text).
     void StopProgram(const std::function<void(const std::string&)>& onError = {}) {

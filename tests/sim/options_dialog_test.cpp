@@ -13,9 +13,12 @@
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
 #include "platform/ProfileFile.h"
+#include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
 #include "tests/sim/TrayMenuFixture.h"
+
+namespace user = platform::user;
 
 namespace {
 
@@ -30,10 +33,16 @@ protected:
 
     settings::TOptionsF& Dialog() { return *Main().OptionsF; }
 
-    void OpenFromMenu() {
-        Choose(Command::Options);
-        ASSERT_NE(Main().OptionsF, nullptr);
-        ASSERT_TRUE(Dialog().Visible());
+    // Opens the dialog from the tray menu with `whileOpen` as what the user
+    // does while it is up; returns once it is closed (by `whileOpen`, or else
+    // by the user's close button).
+    void OpenFromMenu(const std::function<void()>& whileOpen) {
+        RunModal([&] { Choose(Command::Options); },
+                 [&] {
+                     ASSERT_NE(Main().OptionsF, nullptr);
+                     ASSERT_TRUE(Dialog().Visible());
+                     whileOpen();
+                 });
     }
 
     std::string Stored(const std::string& key) {
@@ -53,26 +62,30 @@ TEST_F(OptionsTest, TheDialogOpensFromTheMenuAndFromTheSettingsWindowShowingTheS
     WriteFile("Config.ini", "[Options]\r\nQuietFullScreen=0\r\nClickRipple=1\r\nExclude=mspaint.exe|Game.EXE\r\n"
                             "SettingsHotkey=ctrl+shift+f9\r\n");
     StartProgram();
-    OpenFromMenu();
-    EXPECT_FALSE(Dialog().CheckBox_QuietFullScreen.Checked());
-    EXPECT_TRUE(Dialog().CheckBox_ClickRipple.Checked());
-    EXPECT_FALSE(Dialog().CheckBox_FollowSystemAnimations.Checked());
-    EXPECT_FALSE(Dialog().CheckBox_HideFromCapture.Checked());
-    EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"mspaint.exe", "Game.EXE"}));
-    EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
-    EXPECT_EQ(Dialog().Edit_SettingsHotkey.Text(), "Ctrl+Shift+F9");
-    EXPECT_EQ(desktop().modalStack.back(), Dialog().Handle());
-    Dialog().Button_Cancel.Click();
+    OpenFromMenu([&] {
+        EXPECT_FALSE(Dialog().CheckBox_QuietFullScreen.Checked());
+        EXPECT_TRUE(Dialog().CheckBox_ClickRipple.Checked());
+        EXPECT_FALSE(Dialog().CheckBox_FollowSystemAnimations.Checked());
+        EXPECT_FALSE(Dialog().CheckBox_HideFromCapture.Checked());
+        EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"mspaint.exe", "Game.EXE"}));
+        EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
+        EXPECT_EQ(Dialog().Edit_SettingsHotkey.Text(), "Ctrl+Shift+F9");
+        EXPECT_EQ(desktop().modalStack.back(), Dialog().Handle());
+        user::Click(Dialog().Button_Cancel);
+    });
     EXPECT_FALSE(Dialog().Visible());
 
     // The settings window's own button, beside the specified controls.
     Main().RestoreFromTray();
     EXPECT_EQ(Main().Button_Options.Origin(), (platform::Point{113, 400}));
-    Main().Button_Options.Click();
-    EXPECT_TRUE(Dialog().Visible());
-    // Asked for again while it is up, it is not shown a second time.
-    Choose(Command::Options);
-    EXPECT_EQ(std::count(desktop().modalStack.begin(), desktop().modalStack.end(), Dialog().Handle()), 1);
+    RunModal([&] { user::Click(Main().Button_Options); },
+             [&] {
+                 EXPECT_TRUE(Dialog().Visible());
+                 // Asked for again while it is up, it is not shown a second time.
+                 Choose(Command::Options);
+                 EXPECT_EQ(std::count(desktop().modalStack.begin(), desktop().modalStack.end(), Dialog().Handle()),
+                           1);
+             });
 }
 
 TEST_F(OptionsTest, CancelLeavesTheOptionsTheFileAndTheHotkeysAsTheyWere) {
@@ -81,19 +94,20 @@ TEST_F(OptionsTest, CancelLeavesTheOptionsTheFileAndTheHotkeysAsTheyWere) {
     const std::string before = ReadFile("Config.ini");
     const storage::EffectOptions options = app::g_Options;
     for (auto cancel : std::vector<std::function<void()>>{
-             [&] { Dialog().Button_Cancel.Click(); },
+             [&] { user::Click(Dialog().Button_Cancel); },
              [&] {  // Escape, as the dialog keyboard reports it
                  platform::Message escape{platform::msg::kCommand, platform::msg::kCancelCommandId};
                  Dialog().Dispatch(escape);
              },
          }) {
-        OpenFromMenu();
-        Dialog().CheckBox_QuietFullScreen.Click();
-        Dialog().CheckBox_ClickRipple.Click();
-        Dialog().Edit_Exclude.SetText("notepad.exe");
-        Dialog().Button_ExcludeAdd.Click();
-        Dialog().Edit_ToggleHotkey.SetText("Ctrl+Shift+Q");
-        cancel();
+        OpenFromMenu([&] {
+            user::Click(Dialog().CheckBox_QuietFullScreen);
+            user::Click(Dialog().CheckBox_ClickRipple);
+            Dialog().Edit_Exclude.SetText("notepad.exe");
+            user::Click(Dialog().Button_ExcludeAdd);
+            Dialog().Edit_ToggleHotkey.SetText("Ctrl+Shift+Q");
+            cancel();
+        });
         EXPECT_FALSE(Dialog().Visible());
         EXPECT_EQ(app::g_Options, options);
         EXPECT_EQ(ReadFile("Config.ini"), before);
@@ -102,49 +116,53 @@ TEST_F(OptionsTest, CancelLeavesTheOptionsTheFileAndTheHotkeysAsTheyWere) {
         EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 0));
         desktop().DrainQueue();
         // Shown again, the dialog has dropped the edits.
-        OpenFromMenu();
-        EXPECT_TRUE(Dialog().CheckBox_QuietFullScreen.Checked());
-        EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
-        EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
-        Dialog().Button_Cancel.Click();
+        OpenFromMenu([&] {
+            EXPECT_TRUE(Dialog().CheckBox_QuietFullScreen.Checked());
+            EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
+            EXPECT_EQ(Dialog().Edit_ToggleHotkey.Text(), "Ctrl+Alt");
+            user::Click(Dialog().Button_Cancel);
+        });
     }
 }
 
 TEST_F(OptionsTest, ApplyWritesOnlyTheKeysThatChanged) {
     WriteFile("Config.ini", "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=0\r\n");
     StartProgram();
-    OpenFromMenu();
-    Dialog().CheckBox_ClickRipple.Click();
-    Dialog().Button_Apply.Click();
-    EXPECT_TRUE(Dialog().Visible());
-    EXPECT_TRUE(app::g_Options.ClickRipple);
-    EXPECT_EQ(ReadFile("Config.ini"), "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=1\r\n");
-
-    // Applying again with nothing changed writes nothing; OK closes.
-    Dialog().Button_OK.Click();
+    OpenFromMenu([&] {
+        user::Click(Dialog().CheckBox_ClickRipple);
+        user::Click(Dialog().Button_Apply);
+        EXPECT_TRUE(Dialog().Visible());
+        EXPECT_TRUE(app::g_Options.ClickRipple);
+        EXPECT_EQ(ReadFile("Config.ini"), "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=1\r\n");
+        // Applying again with nothing changed writes nothing; OK closes.
+        user::Click(Dialog().Button_OK);
+    });
     EXPECT_FALSE(Dialog().Visible());
     EXPECT_EQ(ReadFile("Config.ini"), "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=1\r\n");
 
     // A box ticked and unticked again is no change either.
-    OpenFromMenu();
-    Dialog().CheckBox_FollowSystemAnimations.Click();
-    Dialog().CheckBox_FollowSystemAnimations.Click();
-    Dialog().Edit_ToggleHotkey.SetText("alt + ctrl");  // the same hotkey, spelt otherwise
-    Dialog().Button_OK.Click();
+    OpenFromMenu([&] {
+        user::Click(Dialog().CheckBox_FollowSystemAnimations);
+        user::Click(Dialog().CheckBox_FollowSystemAnimations);
+        Dialog().Edit_ToggleHotkey.SetText("alt + ctrl");  // the same hotkey, spelt otherwise
+        user::Click(Dialog().Button_OK);
+    });
     EXPECT_EQ(Stored("FollowSystemAnimations"), "(none)");
     EXPECT_EQ(Stored("ToggleHotkey"), "(none)");
 }
 
 TEST_F(OptionsTest, ARefusedWriteIsReportedAndKeepsTheDialogOpen) {
     StartProgram();
-    OpenFromMenu();
-    std::filesystem::create_directories(file("Config.ini") / "blocked");
-    Dialog().CheckBox_ClickRipple.Click();
-    Dialog().Button_OK.Click();
-    ASSERT_EQ(desktop().errorBoxes.size(), 1u);
-    EXPECT_NE(desktop().errorBoxes[0].second.find("Config.ini"), std::string::npos);
-    EXPECT_TRUE(Dialog().Visible());
-    EXPECT_FALSE(app::g_Options.ClickRipple);
+    OpenFromMenu([&] {
+        std::filesystem::create_directories(file("Config.ini") / "blocked");
+        user::Click(Dialog().CheckBox_ClickRipple);
+        user::Click(Dialog().Button_OK);
+        ASSERT_EQ(desktop().errorBoxes.size(), 1u);
+        EXPECT_NE(desktop().errorBoxes[0].second.find("Config.ini"), std::string::npos);
+        EXPECT_TRUE(Dialog().Visible());
+        EXPECT_EQ(desktop().modalStack.back(), Dialog().Handle());
+        EXPECT_FALSE(app::g_Options.ClickRipple);
+    });
 }
 
 // ---------------------------------------------------------------- excluded programs
@@ -152,47 +170,48 @@ TEST_F(OptionsTest, ARefusedWriteIsReportedAndKeepsTheDialogOpen) {
 TEST_F(OptionsTest, TheExclusionListIsEditedInTheDialog) {
     WriteFile("Config.ini", "[Options]\r\nExclude=a.exe|b.exe|c.exe\r\n");
     StartProgram();
-    OpenFromMenu();
-    platform::ListView& list = Dialog().ListView_Exclude;
+    OpenFromMenu([&] {
+        platform::ListView& list = Dialog().ListView_Exclude;
 
-    struct Case {
-        const char* typed;
-        std::vector<std::string> after;
-        int selected;
-    };
-    const Case cases[] = {
-        {"  C:\\Games\\Big Game.exe ", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 3},  // the file name of a path
-        {"B.EXE", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 1},                      // there already, any case
-        {"   ", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 1},                        // nothing typed
-    };
-    for (const Case& c : cases) {
-        Dialog().Edit_Exclude.SetText(c.typed);
-        Dialog().Button_ExcludeAdd.Click();
-        EXPECT_EQ(Captions(list), c.after) << c.typed;
-        EXPECT_EQ(list.Selected(), c.selected) << c.typed;
-    }
-    EXPECT_TRUE(desktop().errorBoxes.empty());
+        struct Case {
+            const char* typed;
+            std::vector<std::string> after;
+            int selected;
+        };
+        const Case cases[] = {
+            {"  C:\\Games\\Big Game.exe ", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 3},  // the file name of a path
+            {"B.EXE", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 1},                      // there already, any case
+            {"   ", {"a.exe", "b.exe", "c.exe", "Big Game.exe"}, 1},                        // nothing typed
+        };
+        for (const Case& c : cases) {
+            Dialog().Edit_Exclude.SetText(c.typed);
+            user::Click(Dialog().Button_ExcludeAdd);
+            EXPECT_EQ(Captions(list), c.after) << c.typed;
+            EXPECT_EQ(list.Selected(), c.selected) << c.typed;
+        }
+        EXPECT_TRUE(desktop().errorBoxes.empty());
 
-    // Not a file name: said so, nothing added, the text kept for mending.
-    Dialog().Edit_Exclude.SetText("a|b.exe");
-    Dialog().Button_ExcludeAdd.Click();
-    ASSERT_EQ(desktop().errorBoxes.size(), 1u);
-    EXPECT_EQ(list.Count(), 4);
-    EXPECT_EQ(Dialog().Edit_Exclude.Text(), "a|b.exe");
-    Dialog().Edit_Exclude.SetText("");
+        // Not a file name: said so, nothing added, the text kept for mending.
+        Dialog().Edit_Exclude.SetText("a|b.exe");
+        user::Click(Dialog().Button_ExcludeAdd);
+        ASSERT_EQ(desktop().errorBoxes.size(), 1u);
+        EXPECT_EQ(list.Count(), 4);
+        EXPECT_EQ(Dialog().Edit_Exclude.Text(), "a|b.exe");
+        Dialog().Edit_Exclude.SetText("");
 
-    // Remove takes the selected one; the next one moves into its place.
-    list.Select(1);
-    Dialog().Button_ExcludeRemove.Click();
-    EXPECT_EQ(Captions(list), (std::vector<std::string>{"a.exe", "c.exe", "Big Game.exe"}));
-    EXPECT_EQ(list.Selected(), 1);
-    list.Select(2);
-    Dialog().Button_ExcludeRemove.Click();
-    EXPECT_EQ(list.Selected(), 1);
+        // Remove takes the selected one; the next one moves into its place.
+        list.Select(1);
+        user::Click(Dialog().Button_ExcludeRemove);
+        EXPECT_EQ(Captions(list), (std::vector<std::string>{"a.exe", "c.exe", "Big Game.exe"}));
+        EXPECT_EQ(list.Selected(), 1);
+        list.Select(2);
+        user::Click(Dialog().Button_ExcludeRemove);
+        EXPECT_EQ(list.Selected(), 1);
 
-    // A name typed and not added yet is added by OK (Enter presses OK).
-    Dialog().Edit_Exclude.SetText("d.exe");
-    Dialog().Button_OK.Click();
+        // A name typed and not added yet is added by OK (Enter presses OK).
+        Dialog().Edit_Exclude.SetText("d.exe");
+        user::Click(Dialog().Button_OK);
+    });
     EXPECT_EQ(Stored("Exclude"), "a.exe|c.exe|d.exe");
     EXPECT_EQ(app::g_Options.Exclude, (std::vector<std::string>{"a.exe", "c.exe", "d.exe"}));
 }
@@ -207,59 +226,62 @@ TEST_F(OptionsTest, AHotkeyHeldElsewhereIsSaidOnceAndCanBeChangedInTheDialog) {
     EXPECT_NE(desktop().tray.balloons[0].second.find("Alt+Z"), std::string::npos);
     EXPECT_EQ(desktop().tray.balloons[0].second.find("Ctrl+Alt"), std::string::npos);
 
-    OpenFromMenu();
-    EXPECT_EQ(Dialog().Label_ToggleState.Caption(), "");
-    EXPECT_EQ(Dialog().Label_SettingsState.Caption(), settings::kHotkeyHeldElsewhere);
+    OpenFromMenu([&] {
+        EXPECT_EQ(Dialog().Label_ToggleState.Caption(), "");
+        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), settings::kHotkeyHeldElsewhere);
 
-    Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
-    Dialog().Button_Apply.Click();
-    EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
-    EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+S");
-    EXPECT_EQ(Item(Command::ShowSettings).caption, "Setting...\t Ctrl + Alt + S");
-    Dialog().Button_Cancel.Click();
+        Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
+        user::Click(Dialog().Button_Apply);
+        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
+        EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+S");
+        EXPECT_EQ(Item(Command::ShowSettings).caption, "Setting...\t Ctrl + Alt + S");
+        user::Click(Dialog().Button_Cancel);
+    });
     EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 'S'));
     desktop().DrainQueue();
     EXPECT_TRUE(Main().Visible());
 
     // A second clash, made in the dialog, is shown there and not ballooned.
     desktop().hotkeysHeldElsewhere.push_back({kCtrlAlt | platform::hotkey::kShift, 'T'});
-    OpenFromMenu();
-    Dialog().Edit_ToggleHotkey.SetText("Ctrl+Alt+Shift+T");
-    Dialog().Button_Apply.Click();
-    EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
-    EXPECT_EQ(Stored("ToggleHotkey"), "Ctrl+Alt+Shift+T");
-    EXPECT_EQ(desktop().tray.balloons.size(), 1u);
-    // The old combination is free again.
-    EXPECT_FALSE(desktop().PressHotKey(kCtrlAlt, 0));
+    OpenFromMenu([&] {
+        Dialog().Edit_ToggleHotkey.SetText("Ctrl+Alt+Shift+T");
+        user::Click(Dialog().Button_Apply);
+        EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
+        EXPECT_EQ(Stored("ToggleHotkey"), "Ctrl+Alt+Shift+T");
+        EXPECT_EQ(desktop().tray.balloons.size(), 1u);
+        // The old combination is free again.
+        EXPECT_FALSE(desktop().PressHotKey(kCtrlAlt, 0));
+    });
 }
 
 TEST_F(OptionsTest, HotkeysThatAreNotAcceptedAreRefusedBeforeAnythingIsStored) {
     StartProgram();
-    OpenFromMenu();
-    struct Case {
-        const char* toggle;
-        const char* settings;
-        const char* toggleState;
-        const char* settingsState;
-    };
-    const Case cases[] = {
-        {"Q", "Alt+Z", settings::kHotkeyNotValid, ""},           // no modifier
-        {"Ctrl+Alt", "Alt+Banana", "", settings::kHotkeyNotValid},
-        {"Shift", "Alt+Z", settings::kHotkeyNotValid, ""},          // a lone modifier
-        {"", "Alt+Z", settings::kHotkeyNotValid, ""},
-        {"Alt+Z", " ALT + z", "", settings::kHotkeysEqual},      // the same combination twice
-    };
-    for (const Case& c : cases) {
-        Dialog().CheckBox_ClickRipple.SetChecked(true);
-        Dialog().Edit_ToggleHotkey.SetText(c.toggle);
-        Dialog().Edit_SettingsHotkey.SetText(c.settings);
-        Dialog().Button_OK.Click();
-        EXPECT_TRUE(Dialog().Visible()) << c.toggle << " / " << c.settings;
-        EXPECT_EQ(Dialog().Label_ToggleState.Caption(), c.toggleState) << c.toggle;
-        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), c.settingsState) << c.settings;
-        EXPECT_FALSE(app::g_Options.ClickRipple);
-        EXPECT_EQ(ReadFile("Config.ini").find("[Options]"), std::string::npos);
-    }
+    OpenFromMenu([&] {
+        struct Case {
+            const char* toggle;
+            const char* settings;
+            const char* toggleState;
+            const char* settingsState;
+        };
+        const Case cases[] = {
+            {"Q", "Alt+Z", settings::kHotkeyNotValid, ""},           // no modifier
+            {"Ctrl+Alt", "Alt+Banana", "", settings::kHotkeyNotValid},
+            {"Shift", "Alt+Z", settings::kHotkeyNotValid, ""},          // a lone modifier
+            {"", "Alt+Z", settings::kHotkeyNotValid, ""},
+            {"Alt+Z", " ALT + z", "", settings::kHotkeysEqual},      // the same combination twice
+        };
+        for (const Case& c : cases) {
+            Dialog().CheckBox_ClickRipple.SetChecked(true);
+            Dialog().Edit_ToggleHotkey.SetText(c.toggle);
+            Dialog().Edit_SettingsHotkey.SetText(c.settings);
+            user::Click(Dialog().Button_OK);
+            EXPECT_TRUE(Dialog().Visible()) << c.toggle << " / " << c.settings;
+            EXPECT_EQ(Dialog().Label_ToggleState.Caption(), c.toggleState) << c.toggle;
+            EXPECT_EQ(Dialog().Label_SettingsState.Caption(), c.settingsState) << c.settings;
+            EXPECT_FALSE(app::g_Options.ClickRipple);
+            EXPECT_EQ(ReadFile("Config.ini").find("[Options]"), std::string::npos);
+        }
+    });
     EXPECT_TRUE(desktop().PressHotKey(kAlt, kKeyZ));
 }
 
@@ -278,8 +300,8 @@ TEST_F(OptionsTest, NoBalloonWhenBothHotkeysRegisterOrTheIconIsHidden) {
     // The dialog, reached through the settings window, still says so.
     desktop().PressHotKey(kAlt, kKeyZ);
     desktop().DrainQueue();
-    Main().Button_Options.Click();
-    EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere);
+    RunModal([&] { user::Click(Main().Button_Options); },
+             [&] { EXPECT_EQ(Dialog().Label_ToggleState.Caption(), settings::kHotkeyHeldElsewhere); });
 }
 
 // ---------------------------------------------------------------- greyed states
@@ -288,33 +310,35 @@ TEST_F(OptionsTest, WhatTheSystemCannotDoAndAMissingProgramInFrontAreGreyed) {
     desktop().captureHidingSupported = false;
     WriteFile("Config.ini", "[Options]\r\nHideFromCapture=1\r\n");
     StartProgram();
-    OpenFromMenu();
-    EXPECT_FALSE(Dialog().CheckBox_HideFromCapture.Enabled());
-    EXPECT_TRUE(Dialog().Label_CaptureReason.Visible());
-    EXPECT_FALSE(Dialog().Label_CaptureReason.Caption().empty());
-    EXPECT_FALSE(Dialog().Button_ExcludeFront.Enabled());
-    EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "No program in front");
-    // A click on a greyed box changes nothing, and OK keeps what was stored.
-    Dialog().CheckBox_HideFromCapture.Click();
-    Dialog().Button_ExcludeFront.Click();
-    EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
-    Dialog().Button_OK.Click();
+    OpenFromMenu([&] {
+        EXPECT_FALSE(Dialog().CheckBox_HideFromCapture.Enabled());
+        EXPECT_TRUE(Dialog().Label_CaptureReason.Visible());
+        EXPECT_FALSE(Dialog().Label_CaptureReason.Caption().empty());
+        EXPECT_FALSE(Dialog().Button_ExcludeFront.Enabled());
+        EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "No program in front");
+        // A click on a greyed box changes nothing, and OK keeps what was stored.
+        user::Click(Dialog().CheckBox_HideFromCapture);
+        user::Click(Dialog().Button_ExcludeFront);
+        EXPECT_EQ(Dialog().ListView_Exclude.Count(), 0);
+        user::Click(Dialog().Button_OK);
+    });
     EXPECT_TRUE(app::g_Options.HideFromCapture);
     EXPECT_EQ(ReadFile("Config.ini"), "[Options]\r\nHideFromCapture=1\r\n");
 
     // Where the system can, the box is offered and the reason hidden.
     desktop().captureHidingSupported = true;
     desktop().BringProgramToFront("mspaint.exe", {0, 0, 400, 300});
-    OpenFromMenu();
-    EXPECT_TRUE(Dialog().CheckBox_HideFromCapture.Enabled());
-    EXPECT_FALSE(Dialog().Label_CaptureReason.Visible());
-    EXPECT_TRUE(Dialog().Button_ExcludeFront.Enabled());
-    EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "In front: mspaint.exe");
-    Dialog().Button_ExcludeFront.Click();
-    Dialog().Button_ExcludeFront.Click();
-    EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"mspaint.exe"}));
-    Dialog().CheckBox_HideFromCapture.Click();
-    Dialog().Button_OK.Click();
+    OpenFromMenu([&] {
+        EXPECT_TRUE(Dialog().CheckBox_HideFromCapture.Enabled());
+        EXPECT_FALSE(Dialog().Label_CaptureReason.Visible());
+        EXPECT_TRUE(Dialog().Button_ExcludeFront.Enabled());
+        EXPECT_EQ(Dialog().Label_FrontProgram.Caption(), "In front: mspaint.exe");
+        user::Click(Dialog().Button_ExcludeFront);
+        user::Click(Dialog().Button_ExcludeFront);
+        EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"mspaint.exe"}));
+        user::Click(Dialog().CheckBox_HideFromCapture);
+        user::Click(Dialog().Button_OK);
+    });
     EXPECT_EQ(Stored("HideFromCapture"), "0");
     EXPECT_EQ(Stored("Exclude"), "mspaint.exe");
 }

@@ -11,7 +11,10 @@
 
 #include "platform/Controls.h"
 #include "platform/Files.h"
+#include "platform/TestDriver.h"
 #include "tests/sim/SimFixture.h"
+
+namespace user = platform::user;
 
 namespace {
 
@@ -102,11 +105,11 @@ TEST(SimControls, UpDownStepsFromTheEditWithinItsSixteenBitRange) {
     };
     for (const Step& s : steps) {
         if (s.typed) edit.SetText(s.typed);
-        s.up ? arrows.ClickUp() : arrows.ClickDown();
+        s.up ? user::ClickUp(arrows) : user::ClickDown(arrows);
         EXPECT_EQ(edit.Text(), s.expected) << (s.typed ? s.typed : "") << (s.up ? " up" : " down");
     }
     arrows.SetVisible(false);
-    arrows.ClickUp();
+    user::ClickUp(arrows);
     EXPECT_EQ(edit.Text(), "0");
 }
 
@@ -118,12 +121,12 @@ TEST(SimControls, ACheckBoxChangesBeforeItsClickAndMouseUpEvents) {
         events.push_back(std::string(b == platform::MouseButton::Left ? "up:left" : "up:other") +
                          (box.Checked() ? ":on" : ":off"));
     };
-    box.Click();
-    box.PressSpace();
-    box.ReleaseMouse(platform::MouseButton::Middle);
+    user::Click(box);
+    user::PressSpace(box);
+    user::ReleaseMouse(box, platform::MouseButton::Middle);
     box.SetChecked(true);  // the program's own change raises nothing
     box.SetEnabled(false);
-    box.Click();
+    user::Click(box);
     EXPECT_EQ(events, (std::vector<std::string>{"click:on", "up:left:on", "click:off", "up:other:off"}));
     EXPECT_TRUE(box.Checked());
 }

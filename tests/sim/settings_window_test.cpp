@@ -13,11 +13,14 @@
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
 #include "platform/ProfileFile.h"
+#include "platform/TestDriver.h"
 #include "platform/sim/PngWriter.h"
 #include "settings/MainForm.h"
 #include "storage/Autostart.h"
 #include "tests/sim/SimFixture.h"
 #include "tests/support/Lines.h"
+
+namespace user = platform::user;
 
 namespace {
 
@@ -142,7 +145,7 @@ TEST_F(SettingsTest, WithoutCatalogueNothingIsListedShownOrApplied) {
     for (int i = 0; i < settings::TMainF::kRows; ++i) EXPECT_FALSE(Main().ParaEdits[i]->Visible()) << i;
     EXPECT_EQ(app::g_s_MovingMethodName, "");
     EXPECT_TRUE(app::g_sl_SelectCursor->empty());
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_FALSE(std::filesystem::exists(file("Config.ini")));
     EXPECT_TRUE(desktop().errorBoxes.empty());
 }
@@ -174,7 +177,7 @@ TEST_F(SettingsTest, HidingDropsEditsAtTheNextShowing) {
     StartProgram();
     using Hide = void (*)(settings::TMainF&);
     const Hide hides[] = {
-        [](settings::TMainF& m) { m.Button_Cancel.Click(); },
+        [](settings::TMainF& m) { user::Click(m.Button_Cancel); },
         [](settings::TMainF& m) { m.FormShortCut(27); },  // Escape
     };
     for (const Hide hide : hides) {
@@ -276,14 +279,14 @@ TEST_F(SettingsTest, SelectAllSetsTheImagesOnlyWhenAMouseButtonIsReleasedOnIt) {
     platform::CheckBox& all = Main().CheckBox_SelectAll;
     platform::ListView& images = Main().ListView_Item;
     images.SetItemChecked(1, false);
-    all.PressSpace();  // the keyboard changes the box alone
+    user::PressSpace(all);  // the keyboard changes the box alone
     EXPECT_FALSE(all.Checked());
     EXPECT_EQ(Checks(images), (std::vector<bool>{true, false}));
-    all.Click();
+    user::Click(all);
     EXPECT_TRUE(all.Checked());
     EXPECT_EQ(Checks(images), (std::vector<bool>{true, true}));
-    all.PressSpace();
-    all.ReleaseMouse(platform::MouseButton::Right);  // no click, but a release
+    user::PressSpace(all);
+    user::ReleaseMouse(all, platform::MouseButton::Right);  // no click, but a release
     EXPECT_FALSE(all.Checked());
     EXPECT_EQ(Checks(images), (std::vector<bool>{false, false}));
 }
@@ -301,9 +304,9 @@ TEST_F(SettingsTest, ForceSelectAllUsesEveryImageAndForgetsStoredChoicesOnApply)
     EXPECT_FALSE(Main().CheckBox_SelectAll.Enabled());
     EXPECT_FALSE(Main().CheckBox_RandomImage.Enabled());
     EXPECT_FALSE(Main().CheckBox_RandomImage.Checked());  // the stored choice, kept
-    Main().CheckBox_SelectAll.Click();                     // greyed: no effect
+    user::Click(Main().CheckBox_SelectAll);                     // greyed: no effect
     EXPECT_EQ(Checks(images), (std::vector<bool>{true, true}));
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_EQ(*app::g_sl_SelectCursor,
               (std::vector<std::string>{ImagePath("Cursor\\Star\\a.png"), ImagePath("Cursor\\Star\\b.png")}));
     EXPECT_FALSE(app::g_b_RandomImage);
@@ -357,7 +360,7 @@ TEST_F(SettingsTest, AnUnreadableOrVanishedPngLeavesThePreviewEmptyButStaysUsabl
     Main().ListView_Item.Select(2);
     EXPECT_FALSE(Main().Image_Preview.HasPicture());
     EXPECT_TRUE(desktop().errorBoxes.empty());
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_EQ(app::g_sl_SelectCursor->size(), 3u);
 }
 
@@ -396,11 +399,11 @@ TEST_F(SettingsTest, SteppingWritesPlainDigitsAndStopsAtTheEnd) {
     platform::UpDown& arrows = *Main().ParaUpDowns[0];
     platform::Edit& edit = *Main().ParaEdits[0];
     EXPECT_EQ(edit.Text(), "1500");
-    arrows.ClickUp();
+    user::ClickUp(arrows);
     EXPECT_EQ(edit.Text(), "1501");
     edit.SetText("1999");
-    arrows.ClickUp();
-    arrows.ClickUp();
+    user::ClickUp(arrows);
+    user::ClickUp(arrows);
     EXPECT_EQ(edit.Text(), "2000");
 }
 
@@ -415,7 +418,7 @@ TEST_F(SettingsTest, CustomTextControlsFollowTheCategoryAndKeepTheirContentWhenH
     EXPECT_TRUE(use.Checked());
     EXPECT_EQ(text.Text(), "hello");
     EXPECT_TRUE(text.Enabled());
-    use.Click();
+    user::Click(use);
     EXPECT_FALSE(text.Enabled());
     EXPECT_EQ(text.Text(), "hello");
     text.SetText("edited");
@@ -423,7 +426,7 @@ TEST_F(SettingsTest, CustomTextControlsFollowTheCategoryAndKeepTheirContentWhenH
     EXPECT_FALSE(use.Visible());
     EXPECT_FALSE(text.Visible());
     EXPECT_EQ(text.Text(), "edited");
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_EQ(app::g_s_CustomText, "edited");
     EXPECT_FALSE(app::g_b_UseCustomText);
     // Not offered by the catalogue: the stored keys are left alone.
@@ -480,7 +483,7 @@ TEST_F(SettingsTest, ApplyBringsEveryRowIntoItsRange) {
     WriteCatalogue({{"Star", keys}});
     StartProgram();
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) Main().ParaEdits[i]->SetText(rows[i].text);
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
         EXPECT_EQ(app::g_i_ParaArray[i], rows[i].expected) << rows[i].text;
         EXPECT_EQ(Stored("Star", "EditPara" + std::to_string(i)), std::to_string(rows[i].expected));
@@ -492,7 +495,7 @@ TEST_F(SettingsTest, AHiddenRowHandsItsClampedCatalogueDefaultAndIsNotStored) {
     WriteConfig({"[Star]", "EditPara1=7"});
     StartProgram();
     EXPECT_EQ(Main().ParaEdits[1]->Text(), "500");
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_EQ(app::g_i_ParaArray[1], 100);
     EXPECT_EQ(app::g_i_ParaArray[2], 0);
     EXPECT_EQ(Stored("Star", "EditPara1"), "7");
@@ -510,7 +513,7 @@ TEST_F(SettingsTest, ApplyStoresTheCategoryInOrderAndReloadsTheEffect) {
     ASSERT_EQ(app::MessageF->SpawnChance(), 5);
     Main().ListView_Item.SetItemChecked(1, false);
     Main().ParaEdits[0]->SetText("9");
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_EQ(ReadFile("Config.ini"), Lines({"[Star]", "b=0", "EditPara0=9", "EditPara2=0", "CustomCk=0",
                                              "CustomText=", "RandomColor=1", "RandomImage=1", "", "[General]",
                                              "CurrentSelect=Star"}));
@@ -519,7 +522,7 @@ TEST_F(SettingsTest, ApplyStoresTheCategoryInOrderAndReloadsTheEffect) {
     EXPECT_EQ(app::MessageF->SpawnChance(), 9);
     // Checked again and applied: the key goes.
     Main().ListView_Item.SetItemChecked(1, true);
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_EQ(Stored("Star", "b"), "(none)");
     EXPECT_TRUE(desktop().errorBoxes.empty());
 }
@@ -531,7 +534,7 @@ TEST_F(SettingsTest, OkHidesThenAppliesTheShownCategory) {
     Main().RestoreFromTray();
     ShowByName("B");
     Main().ParaEdits[0]->SetText("4");
-    Main().Button_OK.Click();
+    user::Click(Main().Button_OK);
     EXPECT_FALSE(Main().Visible());
     EXPECT_EQ(Main().ShownCategoryItem, kNoItem);
     EXPECT_EQ(Main().ActiveCategoryName, "B");
@@ -546,7 +549,7 @@ TEST_F(SettingsTest, ApplyWithoutASelectedCategoryStoresNothingAndKeepsTheActive
     StartProgram();
     ShowByName("B");
     Main().ListView_Category.Select(kNoItem);  // a click beside the items
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     EXPECT_FALSE(std::filesystem::exists(file("Config.ini")));
     EXPECT_EQ(app::g_s_MovingMethodName, "A");
     EXPECT_EQ(Main().ActiveCategoryName, "A");
@@ -558,7 +561,7 @@ TEST_F(SettingsTest, ARefusedWriteIsReportedAndStopsApplyBeforeTheReload) {
     std::filesystem::create_directories(file("Config.ini"));
     StartProgram();
     Main().ParaEdits[0]->SetText("9");
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     ASSERT_EQ(desktop().errorBoxes.size(), 1u);
     EXPECT_EQ(desktop().errorBoxes[0].first, "Nuxo Cursor");
     EXPECT_NE(desktop().errorBoxes[0].second.find(app::s_ExePath + "Config.ini"), std::string::npos)
@@ -575,7 +578,7 @@ TEST_F(SettingsTest, ARefusedWriteLeavesEarlierWritesAndOtherKeysInPlace) {
     Main().ParaEdits[0]->SetText("42");
     // A value the profile file cannot hold: the CustomText write is refused.
     Main().Edit_ParaCustom.SetText("two\nlines");
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
     ASSERT_EQ(desktop().errorBoxes.size(), 1u);
     EXPECT_EQ(Stored("Star", "EditPara0"), "42");
     EXPECT_EQ(Stored("Star", "CustomCk"), "0");
@@ -612,7 +615,7 @@ TEST_F(SettingsTest, AutostartOffStoresTheOptionsAndLeavesTheRegistryAlone) {
     StartProgram();
     EXPECT_FALSE(Main().CheckBox_Run.Checked());
     EXPECT_FALSE(Main().CheckBox_Tray.Checked());
-    Main().CheckBox_Tray.Click();
+    user::Click(Main().CheckBox_Tray);
     StopProgram();
     EXPECT_EQ(Stored("General", "AutoStartup"), "0");
     EXPECT_EQ(Stored("General", "TrayIcon"), "1");

@@ -9,8 +9,11 @@
 #include "app/Publisher.h"
 #include "controller/MessageForm.h"
 #include "platform/Application.h"
+#include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "tests/sim/TrayMenuFixture.h"
+
+namespace user = platform::user;
 
 namespace {
 
@@ -136,8 +139,8 @@ TEST_F(TrayTest, TheCloseButtonEscapeCancelAndOkOnlyHide) {
     for (auto hide : std::vector<std::function<void()>>{
              [&] { platform::PostMessageTo(Main().Handle(), platform::msg::kClose, 0, 0); },
              [&] { Main().FormShortCut(27); },
-             [&] { Main().Button_Cancel.Click(); },
-             [&] { Main().Button_OK.Click(); },
+             [&] { user::Click(Main().Button_Cancel); },
+             [&] { user::Click(Main().Button_OK); },
          }) {
         Main().RestoreFromTray();
         ASSERT_TRUE(Main().Visible());
@@ -186,14 +189,14 @@ TEST_F(TrayTest, HidingDropsUnappliedEdits) {
 TEST_F(TrayTest, ShowTrayIconFollowsOnlyTheMouse) {
     StartProgram();
     // Released without a change of state: the icon stays.
-    Main().CheckBox_Tray.ReleaseMouse(platform::MouseButton::Right);
+    user::ReleaseMouse(Main().CheckBox_Tray, platform::MouseButton::Right);
     EXPECT_TRUE(desktop().tray.shown);
     // The keyboard changes the box but not the icon.
-    Main().CheckBox_Tray.PressSpace();
+    user::PressSpace(Main().CheckBox_Tray);
     EXPECT_TRUE(desktop().tray.shown);
-    Main().CheckBox_Tray.ReleaseMouse(platform::MouseButton::Left);
+    user::ReleaseMouse(Main().CheckBox_Tray, platform::MouseButton::Left);
     EXPECT_FALSE(desktop().tray.shown);
-    Main().CheckBox_Tray.Click();
+    user::Click(Main().CheckBox_Tray);
     EXPECT_TRUE(desktop().tray.shown);
 }
 
@@ -259,12 +262,14 @@ TEST_F(TrayTest, ARefusedWriteAtExitIsReported) {
 
 TEST_F(TrayTest, AboutWhileTheAboutBoxIsOpenBringsItToTheFrontWithoutASecondLoop) {
     StartProgram();
-    Choose(Command::About);
-    platform::BringToFront(app::MainF->Handle());
-    Choose(Command::About);
-    EXPECT_EQ(desktop().modalStack, (std::vector<platform::WindowHandle>{app::AboutF->Handle()}));
-    EXPECT_EQ(desktop().foreground, app::AboutF->Handle());
-    app::AboutF->Button.Click();
+    RunModal([&] { Choose(Command::About); },
+             [&] {
+                 platform::BringToFront(app::MainF->Handle());
+                 Choose(Command::About);
+                 EXPECT_EQ(desktop().modalStack, (std::vector<platform::WindowHandle>{app::AboutF->Handle()}));
+                 EXPECT_EQ(desktop().foreground, app::AboutF->Handle());
+                 user::Click(app::AboutF->Button);
+             });
     EXPECT_TRUE(desktop().modalStack.empty());
     EXPECT_FALSE(app::AboutF->Visible());
 }
@@ -295,21 +300,32 @@ TEST_F(TrayTest, WhileTheExitErrorBoxIsOpenNoFormCanBeReached) {
     EXPECT_TRUE(desktop().windows().empty());
 }
 
+TEST_F(TrayTest, TheAboutBoxsLinkHintsTheWebAddress) {
+    StartProgram();
+    EXPECT_EQ(app::AboutF->Label_Web.Hint(), app::kPublisherWebAddress);
+    EXPECT_EQ(app::AboutF->Label_Version.Hint(), "");
+    EXPECT_EQ(app::AboutF->Label_Notice.Hint(), "");
+}
+
 TEST_F(TrayTest, TheAboutBoxShowsTheVersionEveryTime) {
     StartProgram();
     for (int i = 0; i < 2; ++i) {
-        Choose(Command::About);
-        EXPECT_TRUE(app::AboutF->Visible());
-        EXPECT_EQ(app::AboutF->Label_Version.Caption(), "Nuxo Cursor -- 2.0.2 Build on 20071121");
-        app::AboutF->Button.Click();
+        RunModal([&] { Choose(Command::About); },
+                 [&] {
+                     EXPECT_TRUE(app::AboutF->Visible());
+                     EXPECT_EQ(app::AboutF->Label_Version.Caption(), "Nuxo Cursor -- 2.0.2 Build on 20071121");
+                     user::Click(app::AboutF->Button);
+                 });
         EXPECT_FALSE(app::AboutF->Visible());
     }
-    Choose(Command::About);
-    app::AboutF->Label_Web.Click();
-    app::AboutF->Label_Web.Click();
-    EXPECT_EQ(desktop().openedAddresses,
-              (std::vector<std::string>{app::kPublisherWebAddress, app::kPublisherWebAddress}));
-    EXPECT_TRUE(app::AboutF->Visible());
+    RunModal([&] { Choose(Command::About); },
+             [&] {
+                 user::Click(app::AboutF->Label_Web);
+                 user::Click(app::AboutF->Label_Web);
+                 EXPECT_EQ(desktop().openedAddresses,
+                           (std::vector<std::string>{app::kPublisherWebAddress, app::kPublisherWebAddress}));
+                 EXPECT_TRUE(app::AboutF->Visible());
+             });
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/Controls.h"
 #include "platform/win32/Win32Dib.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -276,6 +278,49 @@ HWND ControlWindow(const platform::Control& control) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+namespace {
+// The record that names `tool` to a tooltip, in the size every version of the
+// common controls takes.
+TTTOOLINFOA ToolRecord(HWND tool, char* text) {
+    TTTOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = GetParent(tool);
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = text;
+    return info;
+}
+}  // namespace
+
+HWND TooltipFor(HWND tool) {
+    struct Search {
+        HWND tool;
+        HWND found;
+    } search{tool, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM self) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(self);
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof(name));
+            if (lstrcmpiA(name, TOOLTIPS_CLASSA) != 0) return TRUE;
+            TTTOOLINFOA info = ToolRecord(s->tool, nullptr);
+            if (!SendMessageA(window, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::optional<std::string> TooltipTextFor(HWND tool) {
+    const HWND tooltip = TooltipFor(tool);
+    if (!tooltip) return std::nullopt;
+    char text[512] = {};
+    TTTOOLINFOA info = ToolRecord(tool, text);
+    SendMessageA(tooltip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&info));
+    return std::string(text);
 }
 
 }  // namespace nuxotest

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,5 +97,11 @@ namespace nuxotest {
 
 // The control's window: the child window that carries its native part.
 HWND ControlWindow(const platform::Control& control);
+
+// The tooltip control of this thread that holds a hint for the window
+// `tool` (a tool named by its window, its parent the tooltip's owner), or
+// null; and the text it holds for it, nothing when no tooltip holds one.
+HWND TooltipFor(HWND tool);
+std::optional<std::string> TooltipTextFor(HWND tool);
 
 }  // namespace nuxotest

@@ -1,20 +1,27 @@
-// The controls as real child windows of a shown dialog, driven through their
-// "what a user does" members: the events each action raises and in which
+// The controls as real child windows of a shown dialog, driven as a user
+// through the test driver: the events each action raises and in which
 // order, the values read back from the windows, and what the system control
 // itself does (sorting with the system's collation, the up-down's stepping,
-// the check box's click rules).
+// the check box's click rules, a label's tooltip coming up on hover), and
+// what the owner-drawn and transparent ones paint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/TestDriver.h"
 #include "platform/win32/Win32Dib.h"
 #include "tests/win32/Win32TestSupport.h"
 
 #include <commctrl.h>
+
+namespace user = platform::user;
 
 namespace {
 
@@ -156,7 +163,7 @@ TEST_F(ControlsTest, AControlInAGroupBoxLiesOnTheFormAtTheBoxsOffsetAndStillRais
     // The box lies beneath what it frames, or its painting would cover it.
     EXPECT_EQ(GetWindow(window, GW_HWNDLAST), nuxotest::ControlWindow(box));
 
-    check.Click();
+    user::Click(check);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -179,7 +186,7 @@ TEST_F(ControlsTest, AButtonClickRaisesOnClickOnlyWhileItTakesInput) {
         platform::Button button({&form, 193, 400, 75, 25, c.name, c.options});
         int clicks = 0;
         button.OnClick = [&] { ++clicks; };
-        button.Click();
+        user::Click(button);
         EXPECT_EQ(clicks, c.clicks);
     }
 }
@@ -216,11 +223,11 @@ TEST_F(ControlsTest, CheckBoxActionsChangeTheStateAndRaiseTheirEventsInOrder) {
                                                                 : "up middle");
             };
             switch (c.action) {
-                case Action::Click: box.Click(); break;
-                case Action::Space: box.PressSpace(); break;
-                case Action::LeftOff: box.ReleaseMouse(MouseButton::Left); break;
-                case Action::Right: box.ReleaseMouse(MouseButton::Right); break;
-                case Action::Middle: box.ReleaseMouse(MouseButton::Middle); break;
+                case Action::Click: user::Click(box); break;
+                case Action::Space: user::PressSpace(box); break;
+                case Action::LeftOff: user::ReleaseMouse(box, MouseButton::Left); break;
+                case Action::Right: user::ReleaseMouse(box, MouseButton::Right); break;
+                case Action::Middle: user::ReleaseMouse(box, MouseButton::Middle); break;
             }
             EXPECT_EQ(events, c.events);
             EXPECT_EQ(box.Checked(), c.toggles ? !start : start);
@@ -237,9 +244,9 @@ TEST_F(ControlsTest, ACheckBoxThatTakesNoInputIgnoresTheUserAndSetCheckedRaisesN
         int events = 0;
         box.OnClick = [&] { ++events; };
         box.OnMouseUp = [&](MouseButton) { ++events; };
-        box.Click();
-        box.PressSpace();
-        box.ReleaseMouse(MouseButton::Right);
+        user::Click(box);
+        user::PressSpace(box);
+        user::ReleaseMouse(box, MouseButton::Right);
         EXPECT_FALSE(box.Checked());
         box.SetChecked(true);
         EXPECT_TRUE(box.Checked());
@@ -295,7 +302,7 @@ TEST_F(ControlsTest, TheUpDownStepsFromTheEditsNumberWithinItsRangeAndWritesPlai
         upDown.SetPosition(c.position);
         EXPECT_EQ(edit.Text(), std::to_string(c.position));
         if (c.typed) edit.SetText(c.typed);
-        c.up ? upDown.ClickUp() : upDown.ClickDown();
+        c.up ? user::ClickUp(upDown) : user::ClickDown(upDown);
         EXPECT_EQ(edit.Text(), c.shown);
     }
 }
@@ -327,7 +334,7 @@ TEST_F(ControlsTest, HiddenArrowsDoNotStep) {
     platform::Edit edit({&form, 110, 13, 40, 21, "0"});
     platform::UpDown upDown({&form, 150, 13, 10, 21, "", option::kHidden}, edit);
     upDown.SetPosition(50);
-    upDown.ClickUp();
+    user::ClickUp(upDown);
     EXPECT_EQ(edit.Text(), "50");
 }
 
@@ -487,13 +494,15 @@ TEST_F(ControlsTest, AnImageBoxShowsItsPictureCentredAndUnscaled) {
     EXPECT_FALSE(box.HasPicture());
 }
 
-// What the window paints, read back through WM_PRINTCLIENT.
-std::vector<std::uint32_t> Painted(HWND window, int width, int height) {
+// What the window paints over pixels of the colour `under` (0x00RRGGBB),
+// read back through WM_PRINTCLIENT.
+std::vector<std::uint32_t> Painted(HWND window, int width, int height, std::uint32_t under = 0) {
     const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);
     const BITMAPINFO info = platform::win32::TopDownDib32(width, height);
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::fill_n(static_cast<std::uint32_t*>(bits), width * height, under);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
     SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
     GdiFlush();
@@ -521,6 +530,80 @@ TEST_F(ControlsTest, AnImageBoxPaintsThePictureWithItsAlphaOverTheDialogColour) 
     EXPECT_EQ(halfBlue & 0xFF, (0xFF * 128 + (face & 0xFF) * 127 + 127) / 255);
     EXPECT_EQ(pixels[row + 20], face);
     EXPECT_EQ(pixels[0], face);
+}
+
+// ---------------------------------------------------------------- labels
+
+TEST_F(ControlsTest, ALabelsHintIsATooltipOnItsWindowThatFollowsTheHint) {
+    platform::Label link({&form, 16, 152, 0, 0, "Publisher", option::kLink});
+    platform::Label plain({&form, 8, 8, 0, 0, "Plain"});
+    const HWND linkWindow = nuxotest::ControlWindow(link);
+    const HWND plainWindow = nuxotest::ControlWindow(plain);
+    EXPECT_EQ(link.Hint(), "");
+    EXPECT_EQ(nuxotest::TooltipFor(linkWindow), nullptr);
+
+    link.SetHint("https://example.org/?a=1&b=2");
+    plain.SetHint("A plain label's hint");
+    EXPECT_EQ(link.Hint(), "https://example.org/?a=1&b=2");
+    EXPECT_EQ(nuxotest::TooltipTextFor(linkWindow), std::optional<std::string>("https://example.org/?a=1&b=2"));
+    EXPECT_EQ(nuxotest::TooltipTextFor(plainWindow), std::optional<std::string>("A plain label's hint"));
+
+    // A new hint replaces the old one in the same tooltip; none removes it.
+    const HWND tooltip = nuxotest::TooltipFor(linkWindow);
+    link.SetHint("Another hint");
+    EXPECT_EQ(nuxotest::TooltipFor(linkWindow), tooltip);
+    EXPECT_EQ(nuxotest::TooltipTextFor(linkWindow), std::optional<std::string>("Another hint"));
+    link.SetHint("");
+    EXPECT_EQ(link.Hint(), "");
+    EXPECT_EQ(nuxotest::TooltipFor(linkWindow), nullptr);
+    EXPECT_FALSE(IsWindow(tooltip));
+    EXPECT_EQ(nuxotest::TooltipTextFor(plainWindow), std::optional<std::string>("A plain label's hint"));
+}
+
+TEST_F(ControlsTest, TheHintShowsWhileThePointerRestsOnTheLabel) {
+    platform::Label label({&form, 8, 8, 0, 0, "A label with a hint"});
+    label.SetHint("The hint");
+    const HWND window = nuxotest::ControlWindow(label);
+    const HWND tooltip = nuxotest::TooltipFor(window);
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_FALSE(IsWindowVisible(tooltip));
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    nuxotest::MovePointer({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return IsWindowVisible(tooltip) != FALSE; }))
+        << "no hint came up over the label";
+    nuxotest::MovePointer({0, 0});
+}
+
+TEST_F(ControlsTest, ATransparentLabelPaintsOnlyItsTextAndHasTheFormRepaintUnderANewCaption) {
+    constexpr std::uint32_t kUnder = 0xFF00FF;  // what lies beneath, in a colour no label paints
+    platform::Label plain({&form, 8, 8, 0, 0, "Nuxo Cursor -- 2.0.2"});
+    platform::Label transparent({&form, 8, 30, 0, 0, "Nuxo Cursor -- 2.0.2", option::kTransparent});
+    auto uncovered = [&](const platform::Label& label) {
+        const platform::Size size = label.Extent();
+        const std::vector<std::uint32_t> pixels =
+            Painted(nuxotest::ControlWindow(label), size.width, size.height, kUnder);
+        return std::make_pair(std::count(pixels.begin(), pixels.end(), kUnder), std::ssize(pixels));
+    };
+    const auto [plainLeft, plainAll] = uncovered(plain);
+    EXPECT_EQ(plainLeft, 0);  // a plain label fills its background
+    const auto [left, all] = uncovered(transparent);
+    EXPECT_GT(left, all / 2);  // the background is left as it was
+    EXPECT_LT(left, all);      // and the letters are drawn on it
+
+    // The old text is the form's to clear: the form has it all to repaint.
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const HWND window = nuxotest::ControlWindow(transparent);
+    RECT before{};
+    GetWindowRect(window, &before);
+    transparent.SetCaption("Nuxo Cursor");
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(hwnd(), &update, FALSE));
+    MapWindowPoints(hwnd(), nullptr, reinterpret_cast<POINT*>(&update), 2);
+    EXPECT_LE(update.left, before.left);
+    EXPECT_LE(update.top, before.top);
+    EXPECT_GE(update.right, before.right);
+    EXPECT_GE(update.bottom, before.bottom);
 }
 
 }  // namespace

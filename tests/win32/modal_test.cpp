@@ -7,11 +7,15 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/TestDriver.h"
 #include "tests/win32/Win32TestSupport.h"
+
+namespace user = platform::user;
 
 namespace {
 
 using platform::FormStyle;
+using platform::ModalResult;
 
 // Runs `during` from inside the modal loop: it is posted before the loop
 // starts and only a running loop dispatches it.
@@ -41,38 +45,45 @@ struct ModalTest : testing::Test {
 };
 
 TEST_F(ModalTest, EndModalEndsTheLoopWithItsResultAndTheOtherWindowsTakeInputAgain) {
+    platform::Button behind{{&mainWindow, 8, 8, 75, 25, "Behind"}};
+    int behindClicks = 0;
+    behind.OnClick = [&] { ++behindClicks; };
     bool othersDisabled = false, dialogShown = false;
-    ok.OnClick = [&] { dialog.EndModal(1); };
+    ok.OnClick = [&] { dialog.EndModal(ModalResult::Ok); };
     dialog.during = [&] {
         othersDisabled = !IsWindowEnabled(reinterpret_cast<HWND>(mainWindow.Handle()));
         dialogShown = dialog.Visible() && IsWindowEnabled(dialog.hwnd());
-        ok.Click();
+        user::Click(behind);  // out of the user's reach
+        user::Click(ok);
     };
     PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
 
-    EXPECT_EQ(dialog.ShowModal(), 1);
+    EXPECT_EQ(dialog.ShowModal(), ModalResult::Ok);
     EXPECT_TRUE(othersDisabled);
     EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(behindClicks, 0);
     EXPECT_FALSE(dialog.Visible());
     EXPECT_TRUE(IsWindowEnabled(reinterpret_cast<HWND>(mainWindow.Handle())));
+    user::Click(behind);
+    EXPECT_EQ(behindClicks, 1);
 }
 
 TEST_F(ModalTest, TheCloseButtonCancelsAndKeepsTheDialog) {
     PostMessageA(dialog.hwnd(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(dialog.ShowModal(), 2);
+    EXPECT_EQ(dialog.ShowModal(), ModalResult::Cancel);
     EXPECT_TRUE(IsWindow(dialog.hwnd()));
     EXPECT_FALSE(dialog.Visible());
 
     // A second showing runs again, and ends with the new result.
-    ok.OnClick = [&] { dialog.EndModal(1); };
+    ok.OnClick = [&] { dialog.EndModal(ModalResult::Ok); };
     PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
-    dialog.during = [&] { ok.Click(); };
-    EXPECT_EQ(dialog.ShowModal(), 1);
+    dialog.during = [&] { user::Click(ok); };
+    EXPECT_EQ(dialog.ShowModal(), ModalResult::Ok);
 }
 
 TEST_F(ModalTest, TheProgramEndingEndsTheLoopAndTheOuterLoopStillHearsOfIt) {
     PostQuitMessage(7);
-    EXPECT_EQ(dialog.ShowModal(), 2);
+    EXPECT_EQ(dialog.ShowModal(), ModalResult::Cancel);
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 7u);
@@ -81,8 +92,8 @@ TEST_F(ModalTest, TheProgramEndingEndsTheLoopAndTheOuterLoopStillHearsOfIt) {
 TEST_F(ModalTest, EnterInAControlPressesTheDefaultButton) {
     platform::Edit edit{{&dialog, 8, 8, 100, 21, "typed"}};
     platform::Button other{{&dialog, 8, 40, 75, 25, "Other"}};
-    ok.OnClick = [&] { dialog.EndModal(1); };
-    other.OnClick = [&] { dialog.EndModal(3); };
+    ok.OnClick = [&] { dialog.EndModal(ModalResult::Ok); };
+    other.OnClick = [&] { dialog.EndModal(ModalResult::Cancel); };
     int step = 0;
     dialog.during = [&] {
         if (step++ == 0) {
@@ -92,17 +103,17 @@ TEST_F(ModalTest, EnterInAControlPressesTheDefaultButton) {
             // Comes after the key: ends a loop the key failed to end.
             PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
         } else {
-            dialog.EndModal(99);
+            dialog.EndModal(ModalResult::Cancel);
         }
     };
     PostMessageA(dialog.hwnd(), kDuringMessage, 0, 0);
-    EXPECT_EQ(dialog.ShowModal(), 1);
+    EXPECT_EQ(dialog.ShowModal(), ModalResult::Ok);
     EXPECT_EQ(edit.Text(), "typed");
 }
 
 TEST_F(ModalTest, EndModalOutsideAModalShowingOnlyHides) {
     dialog.Show();
-    dialog.EndModal(1);
+    dialog.EndModal(ModalResult::Ok);
     EXPECT_FALSE(dialog.Visible());
 }
 

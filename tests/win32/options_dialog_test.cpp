@@ -6,10 +6,13 @@
 // and tray-menu.png there.
 #include "platform/Foreground.h"
 #include "platform/FrontProgram.h"
+#include "platform/TestDriver.h"
 #include "settings/OptionsForm.h"
 #include "tests/win32/ProgramFixture.h"
 
 #include <commctrl.h>
+
+namespace user = platform::user;
 
 namespace {
 
@@ -92,22 +95,22 @@ TEST_F(OptionsDialogTest, TheDialogsNativeControlsEditStoreAndCancel) {
 
             // What a user does: a click on a box, a name typed and added, a
             // hotkey typed over, Apply.
-            d.CheckBox_ClickRipple.Click();
+            user::Click(d.CheckBox_ClickRipple);
             EXPECT_TRUE(d.CheckBox_ClickRipple.Checked());
             d.Edit_Exclude.SetText("C:\\Tools\\Game.exe");
-            d.Button_ExcludeAdd.Click();
+            user::Click(d.Button_ExcludeAdd);
             EXPECT_EQ(d.ListView_Exclude.ItemCaption(1), "Game.exe");
             EXPECT_EQ(d.Edit_Exclude.Text(), "");
             d.Edit_SettingsHotkey.SetText("Ctrl+Alt+F9");
-            d.Button_Apply.Click();
+            user::Click(d.Button_Apply);
             EXPECT_TRUE(IsWindowVisible(Hwnd(d)));
 
             // Then a change that Cancel drops.
-            d.CheckBox_QuietFullScreen.Click();
+            user::Click(d.CheckBox_QuietFullScreen);
             RedrawWindow(Hwnd(d), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             const RECT frame = nuxotest::WindowRectOf(d.Handle());
             nuxotest::SaveScreenshot("options-dialog.png", &frame);
-            d.Button_Cancel.Click();
+            user::Click(d.Button_Cancel);
         });
         Main().ShowOptions();
     }
@@ -143,7 +146,7 @@ TEST_F(OptionsDialogTest, AHotkeyHeldByAnotherWindowIsShownBesideItAndCanBeRepla
             EXPECT_EQ(d.Label_SettingsState.Caption(), settings::kHotkeyHeldElsewhere);
             EXPECT_TRUE(IsWindowVisible(nuxotest::ControlWindow(d.Label_SettingsState)));
             d.Edit_SettingsHotkey.SetText("Alt+Shift+Z");
-            d.Button_OK.Click();
+            user::Click(d.Button_OK);
         });
         Main().ShowOptions();
     }

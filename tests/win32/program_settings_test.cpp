@@ -11,12 +11,15 @@
 #include "app/Publisher.h"
 #include "effects/TailBaseForm.h"
 #include "platform/Application.h"
+#include "platform/TestDriver.h"
 #include "tests/support/ChildEntry.h"
 #include "tests/support/Lines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/win32/ProgramFixture.h"
 
 #include <commctrl.h>
+
+namespace user = platform::user;
 
 namespace {
 
@@ -184,7 +187,7 @@ TEST_F(SettingsWindowTest, ChoicesMadeInTheWindowAreStoredAndAppliedOnApply) {
     ClickCheckBoxOf(images, 1);
     EXPECT_FALSE(images.ItemChecked(1));
     EXPECT_TRUE(images.ItemChecked(0));
-    Main().ParaUpDowns[0]->ClickUp();
+    user::ClickUp(*Main().ParaUpDowns[0]);
     EXPECT_EQ(Main().ParaEdits[0]->Text(), "6");
     Main().ParaEdits[1]->SetText("250");
     Main().ParaEdits[3]->SetText("-4");
@@ -192,7 +195,7 @@ TEST_F(SettingsWindowTest, ChoicesMadeInTheWindowAreStoredAndAppliedOnApply) {
     const RECT frame = nuxotest::WindowRectOf(Main().Handle());
     nuxotest::SaveScreenshot("settings-window.png", &frame);
 
-    Main().Button_Apply.Click();
+    user::Click(Main().Button_Apply);
 
     EXPECT_EQ(Stored("Beta Ring", "ruby"), "0");
     EXPECT_EQ(Stored("Beta Ring", "pearl"), "(none)");
@@ -227,7 +230,7 @@ TEST_F(SettingsWindowTest, OkHidesAndAppliesCancelOnlyHides) {
     Main().RestoreFromTray();
     Main().ListView_Category.Select(Main().FindCategory("Beta Ring"));
     Main().ParaEdits[0]->SetText("2");
-    Main().Button_Cancel.Click();
+    user::Click(Main().Button_Cancel);
     EXPECT_FALSE(IsWindowVisible(Hwnd(Main())));
     EXPECT_EQ(Stored("Beta Ring", "EditPara0"), "(none)");
     EXPECT_EQ(app::g_s_MovingMethodName, "Alpha Chain");
@@ -236,7 +239,7 @@ TEST_F(SettingsWindowTest, OkHidesAndAppliesCancelOnlyHides) {
     ASSERT_TRUE(IsWindowVisible(Hwnd(Main())));
     EXPECT_EQ(Main().ParaEdits[0]->Text(), "5");  // the edit was dropped
     Main().ParaEdits[0]->SetText("2");
-    Main().Button_OK.Click();
+    user::Click(Main().Button_OK);
     EXPECT_FALSE(IsWindowVisible(Hwnd(Main())));
     EXPECT_EQ(Stored("Beta Ring", "EditPara0"), "2");
     EXPECT_EQ(Controller().LiveWindows().size(), 2u);
@@ -437,13 +440,48 @@ TEST_F(SettingsWindowTest, TheAboutBoxLinkOpensTheWebAddressAndReturns) {
     app::AboutF->FormShow();
     EXPECT_EQ(app::AboutF->Label_Version.Caption(), std::string(app::kApplicationTitle) + app::g_s_Version);
     app::AboutF->Show();
-    app::AboutF->Label_Web.Click();
+    user::Click(app::AboutF->Label_Web);
     // The click comes back while the handler runs on its own.
     EXPECT_TRUE(app::AboutF->Visible());
     EXPECT_TRUE(nuxotest::PumpUntil([&] { return !folder.Read("address.txt").empty(); }))
         << "nothing was asked to open an address";
     EXPECT_EQ(folder.Read("address.txt"), app::kPublisherWebAddress);
     app::AboutF->Hide();
+}
+
+TEST_F(SettingsWindowTest, TheAboutBoxHintsTheWebAddressOnItsLinkAndDrawsTheVersionLineTransparent) {
+    ASSERT_NE(app::AboutF, nullptr);
+    app::TAboutF& about = *app::AboutF;
+    about.FormShow();
+    about.Show();
+    const HWND web = nuxotest::ControlWindow(about.Label_Web);
+    const HWND version = nuxotest::ControlWindow(about.Label_Version);
+    EXPECT_EQ(nuxotest::TooltipTextFor(web), std::optional<std::string>(app::kPublisherWebAddress));
+    EXPECT_EQ(nuxotest::TooltipFor(version), nullptr);
+
+    // What the box answers when the version line asks how to paint itself:
+    // its text without a background, and no brush to fill one.
+    const HDC dc = GetDC(version);
+    const auto brush = SendMessageA(Hwnd(about), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                    reinterpret_cast<LPARAM>(version));
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    ReleaseDC(version, dc);
+
+    // The hint comes up with the pointer on the link.
+    RECT link{};
+    GetWindowRect(web, &link);
+    nuxotest::MovePointer({(link.left + link.right) / 2, (link.top + link.bottom) / 2});
+    const HWND tooltip = nuxotest::TooltipFor(web);
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return IsWindowVisible(tooltip) != FALSE; }))
+        << "no hint came up over the link";
+    RECT shot = nuxotest::WindowRectOf(about.Handle());
+    RECT tip{};
+    GetWindowRect(tooltip, &tip);
+    UnionRect(&shot, &shot, &tip);
+    nuxotest::SaveScreenshot("about-box.png", &shot);
+    nuxotest::MovePointer({0, 0});
+    about.Hide();
 }
 
 }  // namespace
