@@ -58,11 +58,11 @@ void FormOwner::DestroyAll(const std::function<void(const std::string&)>& onErro
     }
 }
 
-void CreateProgramForms(FormOwner& owner) {
+void CreateProgramForms(FormOwner& owner, const controller::ControllerWiring& wiring) {
     // The settings window fills the program-wide state that the controller
     // reads on its creation: the order matters.
     MainF = owner.CreateForm<settings::TMainF>();
-    MessageF = owner.CreateForm<controller::TMessageF>();
+    MessageF = owner.CreateForm<controller::TMessageF>(wiring);
     AboutF = owner.CreateForm<TAboutF>();
     MainF->SetCaption(kApplicationTitle);
 }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "controller/MessageForm.h"
 #include "platform/Form.h"
 
 namespace app {
@@ -33,9 +35,9 @@ class FormOwner {
 public:
     ~FormOwner() { DestroyAll({}); }
 
-    template <typename T>
-    T* CreateForm() {
-        auto form = std::make_unique<T>();
+    template <typename T, typename... Args>
+    T* CreateForm(Args&&... args) {
+        auto form = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = form.get();
         forms_.push_back(std::move(form));
         raw->FormCreate();
@@ -51,8 +53,8 @@ private:
 };
 
 // Creates the forms and sets the titles (steps that may throw). The forms
-// live in `owner`.
-void CreateProgramForms(FormOwner& owner);
+// live in `owner`; the controller is made with `wiring`.
+void CreateProgramForms(FormOwner& owner, const controller::ControllerWiring& wiring = {});
 
 // The program's end: the forms are made unreachable first (the global
 // pointers cleared; each form's destruction event removes what the system

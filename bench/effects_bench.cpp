@@ -50,9 +50,10 @@ void FreshDesktop() {
     app::g_pt_MousePos = app::g_pt_LastMousePos = {500, 400};
 }
 
-std::unique_ptr<effects::TItemFrom> ShownParticle(std::int32_t kind, effects::EffectParams params) {
-    auto particle = std::make_unique<effects::TItemFrom>(0, platform::Bitmap::FromFile(SamplePath()), 255, kind, false);
-    particle->SetParams(params, true);
+std::unique_ptr<effects::TItemFrom> ShownParticle(effects::ParticleKind kind, effects::EffectParams params) {
+    auto particle = std::make_unique<effects::TItemFrom>(effects::EffectWiring{}, platform::Bitmap::FromFile(SamplePath()),
+                                                         255, kind, effects::Colouring::AsDrawn);
+    particle->SetParams(params, effects::MotionSetUp::Redraw);
     particle->ShowAt(app::g_pt_MousePos);
     return particle;
 }
@@ -63,7 +64,7 @@ void BM_OrbitFrame(benchmark::State& state) {
     effects::EffectParams params;
     params.Value = {100, 0, 10};
     params.ValueCount = 3;
-    auto particle = ShownParticle(5, params);
+    auto particle = ShownParticle(effects::ParticleKind::Orbit, params);
     for (auto _ : state) particle->NextFrame();
 }
 BENCHMARK(BM_OrbitFrame);
@@ -72,7 +73,7 @@ BENCHMARK(BM_OrbitFrame);
 // alternates so that each frame has a new size.
 void BM_ZoomFrame(benchmark::State& state) {
     FreshDesktop();
-    auto particle = ShownParticle(4, {});
+    auto particle = ShownParticle(effects::ParticleKind::Zoom, {});
     std::int32_t frame = 0;
     for (auto _ : state) {
         particle->Tick = (++frame & 1) ? 10 : 0;

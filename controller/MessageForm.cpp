@@ -45,17 +45,6 @@ void FollowScale(effects::TBaseForm& window, effects::ImageCache& images, const 
         key.scalePercent);
 }
 
-// Tells the listener, if any, of a new effect window: the image path without
-// the program folder in front.
-void ReportCreated(const effects::TBaseForm& window, const std::string& path, std::int32_t kind,
-                   std::int32_t alpha) {
-    effects::EffectEvents* events = effects::Events();
-    if (!events) return;
-    std::string shownPath = path;
-    if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
-    events->Created({window.Serial(), window.ClassName(), kind, shownPath, alpha, window.Tint()});
-}
-
 // The entry of `list` whose window carries `serial`, or its end.
 WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
     return std::find_if(list.begin(), list.end(), [serial](const auto& w) { return w && w->Serial() == serial; });
@@ -63,19 +52,17 @@ WindowList::iterator FindBySerial(WindowList& list, std::uint64_t serial) {
 
 }  // namespace
 
-TMessageF::TMessageF() : platform::Form({platform::FormStyle::Hidden, "MessageF", {}}) {
+TMessageF::TMessageF(const ControllerWiring& wiring)
+    : platform::Form({platform::FormStyle::Hidden, "MessageF", {}}), Wiring_(wiring) {
     Timer.OnTimer = [this] { TimerTimer(); };
     DesktopTimer.OnTimer = [this] { CheckDesktop(); };
     HookWatchdog.OnTimer = [this] { WatchHook(); };
-    effects::TBaseForm::SetWindowPool(&WindowPool_);
 }
 
 TMessageF::~TMessageF() {
     // A controller that never saw FormDestroy still ends the hook's thread
     // before its library goes.
     UnbindHook();
-    // The windows still live go with their system windows from here on.
-    effects::TBaseForm::SetWindowPool(nullptr);
 }
 
 void TMessageF::WndProc(platform::Message& m) {
@@ -95,14 +82,14 @@ void TMessageF::FormCreate() {
     BindHook();
     ImageLibrary_.emplace();
     LiveWindows_.clear();
-    platform::WatchForeground(Handle(), app::WM_FOREGROUND_CHANGED);
-    platform::WatchDesktopChanges(Handle(), app::WM_DESKTOP_CHANGED);
+    ForegroundWatch_.emplace(Handle(), app::WM_FOREGROUND_CHANGED);
+    DesktopWatch_.emplace(Handle(), app::WM_DESKTOP_CHANGED);
     SetCursorEnabled(true);
 }
 
 void TMessageF::FormDestroy() {
-    platform::StopWatchingForeground();
-    platform::StopWatchingDesktopChanges();
+    ForegroundWatch_.reset();
+    DesktopWatch_.reset();
     UnbindHook();
     Hook_.reset();
     SetCursorEnabled(false);
@@ -186,7 +173,7 @@ void TMessageF::WMPointerMoved(platform::Message& m) {
     app::g_pt_LastMousePos = app::g_pt_MousePos;
     app::g_pt_MousePos = {static_cast<std::int32_t>(static_cast<std::uint32_t>(m.wParam)),
                           static_cast<std::int32_t>(static_cast<std::uint32_t>(m.lParam))};
-    if (effects::EffectEvents* events = effects::Events()) events->PointerAccepted(app::g_pt_MousePos);
+    if (effects::EffectEvents* events = Wiring_.events) events->PointerAccepted(app::g_pt_MousePos);
     if (SpawnOnMove_ && Quiet_ == QuietReason::None) SpawnStep();
 }
 
@@ -259,21 +246,21 @@ void TMessageF::SpawnRipple(platform::Point at) {
     const std::vector<std::string>* images = app::g_sl_SelectCursor;
     if (!images || images->empty()) return;
     const std::string& path = images->front();
-    constexpr auto kZoom = static_cast<std::int32_t>(effects::ParticleKind::Zoom);
     constexpr std::int32_t kOpaque = 255;
     // No random colour: a ripple draws nothing from the generator, so the
     // category's own sequence is the same with ripples or without.
     const effects::ImageKey key = ImageAt(path, at);
-    auto ripple = std::make_unique<effects::TItemFrom>(Handle(), Images_.Get(key), kOpaque, kZoom, false);
+    auto ripple = std::make_unique<effects::TItemFrom>(WiringForWindows(), Images_.Get(key), kOpaque,
+                                                       effects::ParticleKind::Zoom, effects::Colouring::AsDrawn);
     FollowScale(*ripple, Images_, key);
-    ReportCreated(*ripple, path, kZoom, kOpaque);
+    ReportCreated(*ripple, path);
     ripple->StartPt = at;
     effects::EffectParams params;
     params.Value[0] = kRippleFrom;
     params.Value[1] = kRippleTo;
     params.Value[2] = kRippleFrames;
     params.ValueCount = 3;
-    ripple->SetParams(params, true);
+    ripple->SetParams(params, effects::MotionSetUp::Redraw);
     HideFromCaptureIfAsked(*ripple);
     ripple->ShowAt(at);
     Ripples_.push_back(std::move(ripple));
@@ -359,13 +346,13 @@ void TMessageF::SetUpChain(std::int32_t kind) {
         auto* link = static_cast<effects::TChainForm*>(window.get());
         for (int v = 0; v < 6; ++v) SpawnParams.Value[v] = Para(3 + v);
         SpawnParams.ValueCount = 6;
-        window->SetParams(SpawnParams, false);
+        window->SetParams(SpawnParams, effects::MotionSetUp::Keep);
         ShowAndRegister(std::move(window));
         prev = link;
     }
 }
 
-void TMessageF::SetUpStandingItems(std::int32_t kind, bool reseed,
+void TMessageF::SetUpStandingItems(std::int32_t kind, effects::MotionSetUp setUp,
                                    const std::function<void(std::int32_t)>& fillParams) {
     SpawnOnMove_ = false;
     MaxWindows_ = Para(1);
@@ -373,13 +360,13 @@ void TMessageF::SetUpStandingItems(std::int32_t kind, bool reseed,
     for (std::int32_t i = 0; i < MaxWindows_; ++i) {
         auto window = CreateEffectWindow(WindowClass::Item, i, kind, nullptr);
         fillParams(i);
-        window->SetParams(SpawnParams, reseed);
+        window->SetParams(SpawnParams, setUp);
         ShowAndRegister(std::move(window));
     }
 }
 
 void TMessageF::SetUpRing(std::int32_t kind) {
-    SetUpStandingItems(kind, false, [this](std::int32_t i) {
+    SetUpStandingItems(kind, effects::MotionSetUp::Keep, [this](std::int32_t i) {
         SpawnParams.Value[0] = Para(3);
         SpawnParams.Value[1] = effects::RingStartAngle(i, MaxWindows_);
         SpawnParams.Value[2] = Para(4);
@@ -388,7 +375,7 @@ void TMessageF::SetUpRing(std::int32_t kind) {
 }
 
 void TMessageF::SetUpGroup(std::int32_t kind) {
-    SetUpStandingItems(kind, true, [this](std::int32_t) {
+    SetUpStandingItems(kind, effects::MotionSetUp::Redraw, [this](std::int32_t) {
         for (int v = 0; v < 4; ++v) SpawnParams.Value[v] = Para(3 + v);
         SpawnParams.ValueCount = 4;
     });
@@ -402,7 +389,7 @@ void TMessageF::SpawnStep() {
     auto window = CreateEffectWindow(WindowClass::Item, index, SpawnKind, nullptr);
     for (int v = 0; v < 7; ++v) SpawnParams.Value[v] = Para(3 + v);
     SpawnParams.ValueCount = 7;
-    window->SetParams(SpawnParams, true);
+    window->SetParams(SpawnParams, effects::MotionSetUp::Redraw);
     ShowAndRegister(std::move(window));
 }
 
@@ -420,16 +407,29 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
     // Drawn at the scale of the monitor it appears on: where it is shown.
     const effects::ImageKey key = ImageAt(path, app::g_pt_MousePos);
     std::shared_ptr<platform::Bitmap> image = Images_.Get(key);
+    const effects::Colouring colouring =
+        app::g_b_RandomColor ? effects::Colouring::RandomTint : effects::Colouring::AsDrawn;
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
-        window = std::make_unique<effects::TChainForm>(Handle(), std::move(image), SpawnAlpha_, kind,
-                                                       app::g_b_RandomColor, leader);
+        window = std::make_unique<effects::TChainForm>(WiringForWindows(), std::move(image), SpawnAlpha_,
+                                                       static_cast<effects::ChainKind>(kind), colouring, leader);
     else
-        window = std::make_unique<effects::TItemFrom>(Handle(), std::move(image), SpawnAlpha_, kind,
-                                                      app::g_b_RandomColor);
+        window = std::make_unique<effects::TItemFrom>(WiringForWindows(), std::move(image), SpawnAlpha_,
+                                                      static_cast<effects::ParticleKind>(kind), colouring);
     FollowScale(*window, Images_, key);
-    ReportCreated(*window, path, kind, SpawnAlpha_);
+    ReportCreated(*window, path);
     return window;
+}
+
+effects::EffectWiring TMessageF::WiringForWindows() { return {Handle(), &WindowPool_, Wiring_.drawingPath, Wiring_.events}; }
+
+// The image path without the program folder in front.
+void TMessageF::ReportCreated(const effects::TBaseForm& window, const std::string& path) const {
+    if (!Wiring_.events) return;
+    std::string shownPath = path;
+    if (shownPath.rfind(app::s_ExePath, 0) == 0) shownPath.erase(0, app::s_ExePath.size());
+    Wiring_.events->Created(
+        {window.Serial(), window.ClassName(), window.GetKind(), shownPath, window.GetAlpha(), window.Tint()});
 }
 
 void TMessageF::ShowAndRegister(std::unique_ptr<effects::TBaseForm> window) {

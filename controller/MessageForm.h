@@ -20,15 +20,26 @@
 #include "effects/WindowPool.h"
 #include "hook/HookContract.h"
 #include "platform/Bitmap.h"
+#include "platform/DesktopChanges.h"
+#include "platform/Foreground.h"
 #include "platform/Form.h"
 #include "platform/Library.h"
 #include "platform/Timer.h"
 
 namespace controller {
 
+// What the controller is handed when it is made, for the effect windows it
+// makes: how they draw, and who hears of what they and the controller do.
+struct ControllerWiring {
+    effects::DrawingPath drawingPath = effects::DrawingPath::Retained;
+    // Null in the product; the test harness and nuxo-preview listen to write
+    // the trace. Outlives the controller.
+    effects::EffectEvents* events = nullptr;
+};
+
 class TMessageF : public platform::Form {
 public:
-    TMessageF();
+    explicit TMessageF(const ControllerWiring& wiring = {});
     ~TMessageF() override;
 
     void FormCreate() override;
@@ -52,6 +63,11 @@ public:
     std::unique_ptr<effects::TBaseForm> RemoveLiveWindow(const effects::TBaseForm* window);
     void ClearLiveWindows();
     bool HasRoomForWindow() const;
+
+    // What every effect window of this controller is handed (its pool, its
+    // drawing path, its listener); a test that hands it windows of its own
+    // makes them with it too.
+    effects::EffectWiring WiringForWindows();
 
     // Picks the image of window `index` from the selected images.
     static std::string PickImagePath(std::int32_t index, bool random);
@@ -100,14 +116,19 @@ private:
     void TimerTimer() {}
     void SpawnStep();
 
+    // Reports a new window to the listener, if any.
+    void ReportCreated(const effects::TBaseForm& window, const std::string& path) const;
+
     enum class WindowClass { Chain, Item };
+    // `kind` is the catalogue's number of the motion.
     std::unique_ptr<effects::TBaseForm> CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
                                                            std::int32_t kind, effects::TChainForm* leader);
     void ShowAndRegister(std::unique_ptr<effects::TBaseForm> window);
     void SetUpChain(std::int32_t kind);
     // Particles created all at once: `fillParams(i)` fills SpawnParams for
     // the i-th.
-    void SetUpStandingItems(std::int32_t kind, bool reseed, const std::function<void(std::int32_t)>& fillParams);
+    void SetUpStandingItems(std::int32_t kind, effects::MotionSetUp setUp,
+                            const std::function<void(std::int32_t)>& fillParams);
     void SetUpRing(std::int32_t kind);
     void SetUpGroup(std::int32_t kind);
     // Loads the hook library with both its exports, or nothing.
@@ -120,10 +141,11 @@ private:
         hook::SetMouseDisabledProc disable = nullptr;
     };
 
+    const ControllerWiring Wiring_;
     // From FormCreate to FormDestroy; declared first so that it goes after
     // every image the members below hold.
     std::optional<platform::ImageLibrarySession> ImageLibrary_;
-    platform::Timer Timer{1000, false};
+    platform::Timer Timer{1000, platform::TimerStart::Stopped};
     // The hook is switched off before the library goes (its thread must end
     // first): FormDestroy and the destructor unbind before it is reset.
     std::optional<HookLibraryExports> Hook_;
@@ -138,8 +160,8 @@ private:
     effects::ImageCache Images_;
     effects::WindowPool WindowPool_;
 
-    platform::Timer DesktopTimer{kDesktopCheckMs, false};
-    platform::Timer HookWatchdog{kHookWatchdogMs, false};
+    platform::Timer DesktopTimer{kDesktopCheckMs, platform::TimerStart::Stopped};
+    platform::Timer HookWatchdog{kHookWatchdogMs, platform::TimerStart::Stopped};
     // The pointer where the watchdog last saw it, and whether a message of
     // the hook came since.
     platform::Point WatchedPointer_{};
@@ -148,6 +170,10 @@ private:
     // Click ripples: owned apart from LiveWindows_, so that the category's
     // cap never refuses one and one never takes a standing window's place.
     std::vector<std::unique_ptr<effects::TBaseForm>> Ripples_;
+    // From FormCreate to FormDestroy: nothing the system says reaches the
+    // controller after its destruction event.
+    std::optional<platform::ForegroundWatch> ForegroundWatch_;
+    std::optional<platform::DesktopChangeWatch> DesktopWatch_;
 
 public:
     static constexpr std::uint32_t kDesktopCheckMs = 500;

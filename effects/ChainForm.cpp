@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::uint32_t kHeadTickMs = 50;
 
-enum ChainKind : std::int32_t { kEase = 0, kDelayLine = 1 };
-
 // Parameter slots of the ease.
 constexpr std::size_t kHeadFactor = 0;
 constexpr std::size_t kLinkFactor = 1;
@@ -45,9 +43,11 @@ Point EaseLink(Point last, const TChainForm& leader, const std::array<std::int32
 
 }  // namespace
 
-TChainForm::TChainForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
-                       std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader)
-    : TBaseForm(controllerWnd, std::move(image), alpha, kind, randomColor), Leader(leader) {
+TChainForm::TChainForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
+                       ChainKind kind, Colouring colouring, TChainForm* leader)
+    : TBaseForm(wiring, std::move(image), alpha, static_cast<std::int32_t>(kind), colouring),
+      motion_(kind),
+      Leader(leader) {
     if (Leader) {
         Follower = Leader->Follower;
         if (Follower) Follower->Leader = this;
@@ -69,14 +69,13 @@ TChainForm::~TChainForm() {
 }
 
 void TChainForm::Advance() {
-    switch (Kind) {
-        case kEase: Pos = Leader ? EaseLink(LastPos, *Leader, Value) : EaseHead(LastPos, Value); break;
-        case kDelayLine:
+    switch (motion_) {
+        case ChainKind::Ease: Pos = Leader ? EaseLink(LastPos, *Leader, Value) : EaseHead(LastPos, Value); break;
+        case ChainKind::DelayLine:
             // A link's own place was set by its leader earlier in this tick.
             if (!Leader) Pos = app::g_pt_MousePos;
             if (Follower) Follower->Pos = LastPos;
             break;
-        default: break;
     }
 }
 

@@ -1,7 +1,8 @@
 // What the effect windows and the controller report as they happen: window
 // created, drawn, done, destroyed, and pointer moves accepted. Nobody listens
-// in the product; the test harness and nuxo-preview install a listener to
-// write the trace.
+// in the product; the test harness and nuxo-preview hand a listener to the
+// controller (ControllerWiring), which hands it to every effect window it
+// makes, to write the trace.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -30,9 +31,5 @@ public:
     virtual void Destroyed(std::uint64_t id) = 0;
     virtual void PointerAccepted(platform::Point pos) = 0;
 };
-
-// The installed listener, or null.
-EffectEvents* Events();
-void SetEvents(EffectEvents* listener);
 
 }  // namespace effects

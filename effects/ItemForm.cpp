@@ -189,7 +189,7 @@ std::int32_t SetUpSwarm(TItemFrom& p, std::int32_t alpha) {
 }
 
 std::int32_t SetUp(TItemFrom& p, std::int32_t alpha) {
-    switch (static_cast<ParticleKind>(p.GetKind())) {
+    switch (p.Motion()) {
         case ParticleKind::Scatter:
         case ParticleKind::Burst: return SetUpScatterOrBurst(p, alpha);
         case ParticleKind::Bounce: return SetUpBounce(p, alpha);
@@ -278,7 +278,7 @@ void ReseedSwarm(TItemFrom& p, const Values& v) {
 }
 
 void ReseedKind(TItemFrom& p, const Values& v) {
-    switch (static_cast<ParticleKind>(p.GetKind())) {
+    switch (p.Motion()) {
         case ParticleKind::Scatter: ReseedPath(p, v); break;
         case ParticleKind::Burst: ReseedBurst(p, v); break;
         case ParticleKind::Bounce: ReseedBounce(p, v); break;
@@ -363,7 +363,7 @@ AxisStep NextX(TItemFrom& p, platform::Bitmap* frame) {
     const std::int32_t n = p.TotalTicks;
     const Point s = p.StartPt;
     const Point e = p.EndPt;
-    switch (static_cast<ParticleKind>(p.GetKind())) {
+    switch (p.Motion()) {
         case ParticleKind::Scatter: return ScatterX(t, n, s.x, e.x);
         case ParticleKind::Burst: return BurstX(t, p.Phase[0], n, s.x, e.x);
         case ParticleKind::Bounce: return BounceX(p.GetPos().x, p.VelX, p.Screen.left, p.Screen.right);
@@ -386,7 +386,7 @@ AxisStep NextY(TItemFrom& p, platform::Bitmap* frame) {
     const std::int32_t n = p.TotalTicks;
     const Point s = p.StartPt;
     const Point e = p.EndPt;
-    switch (static_cast<ParticleKind>(p.GetKind())) {
+    switch (p.Motion()) {
         case ParticleKind::Scatter:
         case ParticleKind::Toss: return {LerpUntil(t, n, s.y, e.y), false};
         case ParticleKind::Burst: return {LerpUntil(t, p.Phase[0], s.y, e.y), false};
@@ -406,7 +406,7 @@ std::int32_t NextAlpha(const TItemFrom& p) {
     const std::int32_t t = p.Tick;
     const std::int32_t n = p.TotalTicks;
     const auto& ph = p.Phase;
-    switch (static_cast<ParticleKind>(p.GetKind())) {
+    switch (p.Motion()) {
         case ParticleKind::Scatter:
         case ParticleKind::Toss:
         case ParticleKind::ZigZag: return FadeOut(t, n, p.AlphaFrom);
@@ -422,13 +422,13 @@ std::int32_t NextAlpha(const TItemFrom& p) {
     return p.GetAlpha();
 }
 
-bool MakesFrameImage(const TItemFrom& p) { return p.GetKind() == static_cast<std::int32_t>(ParticleKind::Zoom); }
+bool MakesFrameImage(const TItemFrom& p) { return p.Motion() == ParticleKind::Zoom; }
 
 }  // namespace
 
-TItemFrom::TItemFrom(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
-                     std::int32_t kind, bool randomColor)
-    : TBaseForm(controllerWnd, std::move(image), alpha, kind, randomColor) {
+TItemFrom::TItemFrom(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
+                     ParticleKind kind, Colouring colouring)
+    : TBaseForm(wiring, std::move(image), alpha, static_cast<std::int32_t>(kind), colouring), motion_(kind) {
     Screen = platform::MonitorAt(Mouse()).bounds;
     Phase = {};
     const std::int32_t interval = SetUp(*this, alpha);

@@ -11,8 +11,6 @@ namespace effects {
 namespace {
 
 std::uint64_t g_lastSerial = 0;
-TBaseForm::DrawingPath g_drawingPath = TBaseForm::DrawingPath::Retained;
-WindowPool* g_windowPool = nullptr;
 
 constexpr std::uint32_t kOverlayStyle =
     platform::exstyle::kLayered | platform::exstyle::kTransparent | platform::exstyle::kTopmost;
@@ -23,8 +21,8 @@ std::uint32_t SizeClassOf(platform::Bitmap* image) {
     return image ? WindowPool::SizeClass(image->Width(), image->Height()) : 0;
 }
 
-WindowPool::Kept TakePooledWindow(platform::Bitmap* image) {
-    return g_windowPool ? g_windowPool->Take(SizeClassOf(image)) : WindowPool::Kept{};
+WindowPool::Kept TakePooledWindow(WindowPool* pool, platform::Bitmap* image) {
+    return pool ? pool->Take(SizeClassOf(image)) : WindowPool::Kept{};
 }
 
 std::uint8_t Low8(std::int32_t alpha) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(alpha) & 0xFF); }
@@ -33,26 +31,20 @@ std::uint8_t Low8(std::int32_t alpha) { return static_cast<std::uint8_t>(static_
 
 void TBaseForm::ResetSerialsForTests() { g_lastSerial = 0; }
 
-void TBaseForm::SetDrawingPath(DrawingPath path) { g_drawingPath = path; }
-TBaseForm::DrawingPath TBaseForm::GetDrawingPath() { return g_drawingPath; }
+TBaseForm::TBaseForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
+                     std::int32_t kind, Colouring colouring)
+    : TBaseForm(TakePooledWindow(wiring.pool, image.get()), wiring, image, alpha, kind, colouring) {}
 
-void TBaseForm::SetWindowPool(WindowPool* pool) { g_windowPool = pool; }
-
-TBaseForm::TBaseForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
-                     std::int32_t alpha, std::int32_t kind, bool randomColor)
-    : TBaseForm(TakePooledWindow(image.get()), controllerWnd, image, alpha, kind, randomColor) {}
-
-TBaseForm::TBaseForm(WindowPool::Kept pooled, platform::WindowHandle controllerWnd,
-                     std::shared_ptr<platform::Bitmap> image, std::int32_t alpha, std::int32_t kind,
-                     bool randomColor)
+TBaseForm::TBaseForm(WindowPool::Kept pooled, const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image,
+                     std::int32_t alpha, std::int32_t kind, Colouring colouring)
     : platform::Form(kEffectWindowSpec, std::move(pooled.window)),
       Image(std::move(image)),
-      ControllerWnd(controllerWnd),
+      wiring_(wiring),
       spareCanvas_(std::move(pooled.canvas)),
       sizeClass_(SizeClassOf(Image.get())),
       serial_(++g_lastSerial) {
     Timer.OnTimer = [this] { NextFrame(); };
-    if (randomColor) {
+    if (colouring == Colouring::RandomTint) {
         const int blue = r() % 255;
         const int green = r() % 255;
         const int red = r() % 255;
@@ -73,22 +65,22 @@ TBaseForm::~TBaseForm() {
     Timer.SetEnabled(false);
     HandBackWindow();
     Image.reset();
-    if (EffectEvents* events = Events()) events->Destroyed(serial_);
+    if (EffectEvents* events = wiring_.events) events->Destroyed(serial_);
 }
 
 void TBaseForm::HandBackWindow() {
-    if (!g_windowPool || !g_windowPool->HasRoom()) return;
+    if (!wiring_.pool || !wiring_.pool->HasRoom()) return;
     // Shown again, the window must not show this image for an instant
     // before its next owner's first drawing.
     if (canvas_) canvas_->Blank(*this);
     std::unique_ptr<platform::LayeredCanvas> canvas = canvas_ ? std::move(canvas_) : std::move(spareCanvas_);
-    g_windowPool->Keep(sizeClass_, {Detach(), std::move(canvas)});
+    wiring_.pool->Keep(sizeClass_, {Detach(), std::move(canvas)});
 }
 
-void TBaseForm::SetParams(EffectParams params, bool reseed) {
+void TBaseForm::SetParams(EffectParams params, MotionSetUp setUp) {
     for (std::int32_t i = 0; i < params.ValueCount && i < static_cast<std::int32_t>(Value.size()); ++i)
         Value[i] = params.Value[i];
-    if (reseed) Reseed();
+    if (setUp == MotionSetUp::Redraw) Reseed();
 }
 
 void TBaseForm::FollowMonitorScale(ImageAtScale source, std::int32_t scalePercent) {
@@ -156,7 +148,7 @@ void TBaseForm::Draw(platform::LayeredCanvas::Show show) {
     platform::Bitmap* shown = FrameImage ? FrameImage.get() : Image.get();
     if (canvas_ && shown) {
         platform::Size size;
-        if (g_drawingPath == DrawingPath::Literal) {
+        if (wiring_.drawingPath == DrawingPath::Literal) {
             size = canvas_->Draw(*this, Pos, *shown, blendAlpha_, show);
             surfaceHoldsImage_ = false;
         } else if (surfaceHoldsImage_ && !FrameImage && show == platform::LayeredCanvas::Show::No) {
@@ -168,15 +160,15 @@ void TBaseForm::Draw(platform::LayeredCanvas::Show show) {
             surfaceHoldsImage_ = !FrameImage && size.width > 0 && size.height > 0;
             surfaceSize_ = size;
         }
-        if (EffectEvents* events = Events()) events->Drawn(serial_, Pos, size, blendAlpha_);
+        if (EffectEvents* events = wiring_.events) events->Drawn(serial_, Pos, size, blendAlpha_);
     }
 }
 
 void TBaseForm::Finish(std::int32_t kind) {
     Timer.SetEnabled(false);
-    if (ControllerWnd == 0) return;
-    if (EffectEvents* events = Events()) events->Done(serial_, kind);
-    platform::PostMessageTo(ControllerWnd, app::WM_EFFECT_DONE, static_cast<std::uintptr_t>(serial_), kind);
+    if (wiring_.controller == 0) return;
+    if (EffectEvents* events = wiring_.events) events->Done(serial_, kind);
+    platform::PostMessageTo(wiring_.controller, app::WM_EFFECT_DONE, static_cast<std::uintptr_t>(serial_), kind);
 }
 
 }  // namespace effects

@@ -17,6 +17,8 @@
 #include <optional>
 
 #include "effects/EffectParams.h"
+#include "effects/EffectWiring.h"
+#include "effects/ParticleMotion.h"
 #include "effects/WindowPool.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
@@ -28,13 +30,23 @@ namespace effects {
 
 using platform::Point;
 
+// Whether a window shows its image as drawn or tinted with a random colour
+// of its own.
+enum class Colouring { AsDrawn, RandomTint };
+
+// What SetParams does after it takes the values: keeps the motion's set-up,
+// or draws it afresh from them (Reseed).
+enum class MotionSetUp { Keep, Redraw };
+
 class TBaseForm : public platform::Form {
 public:
-    TBaseForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
-              std::int32_t alpha, std::int32_t kind, bool randomColor);
+    // `kind` is the catalogue's number of the motion: what WM_EFFECT_DONE
+    // and the events report.
+    TBaseForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
+              std::int32_t kind, Colouring colouring);
     ~TBaseForm() override;
 
-    void SetParams(EffectParams params, bool reseed);
+    void SetParams(EffectParams params, MotionSetUp setUp);
 
     // Where the window's image comes from at a monitor's scale (percent of
     // the file's own size). Given one, the window shows its image at the
@@ -68,20 +80,6 @@ public:
     // Resets the serial counter; for tests and the preview only.
     static void ResetSerialsForTests();
 
-    // How every effect window puts its frames on the screen. Retained (the
-    // product's way): a frame whose image did not change only moves the
-    // window and sets its constant alpha. Literal: every drawn frame renders
-    // and uploads its image anew. The literal way stays for the screenshot
-    // comparison and the benchmarks; nothing the user sets chooses it.
-    enum class DrawingPath { Retained, Literal };
-    static void SetDrawingPath(DrawingPath path);
-    static DrawingPath GetDrawingPath();
-
-    // Where effect windows take their system window from and hand it back
-    // to when they go (null: every window creates its own and destroys it).
-    // The controller installs its pool for its life.
-    static void SetWindowPool(WindowPool* pool);
-
 protected:
     virtual void Advance() {}
     virtual void AfterFrame() {}
@@ -95,12 +93,11 @@ protected:
     // nest one frame inside the other.
     void FrameWithoutAfterFrame();
 
-    platform::Timer Timer{50, true};
+    platform::Timer Timer{50, platform::TimerStart::Running};
     // Shared with the other windows of the same image (read-only) unless the
     // window tinted it: then it is the window's own copy.
     std::shared_ptr<platform::Bitmap> Image;
     std::unique_ptr<platform::Bitmap> FrameImage;
-    platform::WindowHandle ControllerWnd = 0;
     std::int32_t Kind = 0;
     std::int32_t ShownAlpha = 0;
     std::int32_t Alpha = 0;
@@ -109,14 +106,15 @@ protected:
     std::array<std::int32_t, 10> Value{};
 
 private:
-    TBaseForm(WindowPool::Kept pooled, platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
-              std::int32_t alpha, std::int32_t kind, bool randomColor);
+    TBaseForm(WindowPool::Kept pooled, const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image,
+              std::int32_t alpha, std::int32_t kind, Colouring colouring);
     void Draw(platform::LayeredCanvas::Show show);
     // Hands the system window and canvas to the pool, when there is room.
     void HandBackWindow();
     // Takes the image at the scale of the monitor under Pos, if that changed.
     void MatchMonitorScale();
 
+    const EffectWiring wiring_;
     std::unique_ptr<platform::LayeredCanvas> canvas_;  // from ShowAt on
     // The canvas that came from the pool with the window, until ShowAt.
     std::unique_ptr<platform::LayeredCanvas> spareCanvas_;
@@ -139,10 +137,16 @@ private:
 // behind it; a link that goes leaves it closed behind it: its follower
 // follows its leader, and when the head goes its follower is the head and
 // runs the timer.
+// How a link moves, by the number the catalogue gives it. Ease: the head
+// eases towards the pointer, each link towards its leader. DelayLine: each
+// link takes the place its leader was drawn at one tick before. Any other
+// number stands still.
+enum class ChainKind : std::int32_t { Ease = 0, DelayLine = 1 };
+
 class TChainForm : public TBaseForm {
 public:
-    TChainForm(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
-               std::int32_t alpha, std::int32_t kind, bool randomColor, TChainForm* leader);
+    TChainForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
+               ChainKind kind, Colouring colouring, TChainForm* leader);
     ~TChainForm() override;
 
     const char* ClassName() const override { return "TChainForm"; }
@@ -155,6 +159,7 @@ protected:
     void AfterFrame() override;
 
 private:
+    ChainKind motion_;
     TChainForm* Leader = nullptr;
     TChainForm* Follower = nullptr;
 };
@@ -162,10 +167,11 @@ private:
 // A particle with one of eleven motion kinds (see ParticleKind).
 class TItemFrom : public TBaseForm {
 public:
-    TItemFrom(platform::WindowHandle controllerWnd, std::shared_ptr<platform::Bitmap> image,
-              std::int32_t alpha, std::int32_t kind, bool randomColor);
+    TItemFrom(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
+              ParticleKind kind, Colouring colouring);
 
     const char* ClassName() const override { return "TItemFrom"; }
+    ParticleKind Motion() const { return motion_; }
 
     // "The screen" of the particle: the full rectangle of the monitor that
     // held the pointer when it was created. Its floor, edges and largest
@@ -192,6 +198,9 @@ protected:
     void Advance() override;
     void AfterFrame() override;
     void Reseed() override;
+
+private:
+    ParticleKind motion_;
 };
 
 }  // namespace effects

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/PngDecoder.h"
 #include "platform/Types.h"
@@ -20,6 +21,20 @@ namespace platform {
 
 class Form;
 class GroupBox;
+class RadioButton;
+
+// Option buttons that exclude each other: checking one unchecks the rest.
+// Its owner makes it before the buttons and keeps it while they live.
+class RadioGroup {
+public:
+    RadioGroup() = default;
+    RadioGroup(const RadioGroup&) = delete;
+    RadioGroup& operator=(const RadioGroup&) = delete;
+
+private:
+    friend class RadioButton;
+    std::vector<RadioButton*> members_;
+};
 
 // Where a control lives: directly on a form, or inside one of its group boxes.
 struct ControlParent {
@@ -55,7 +70,7 @@ struct ControlSpec {
     std::string caption;
     std::uint32_t options = 0;
     std::int32_t columnWidth = 0;  // list view: width of its one column
-    std::int32_t group = 0;        // option button: buttons of one parent and group exclude each other
+    RadioGroup* group = nullptr;   // option button: the buttons of one group exclude each other
 };
 
 enum class ControlKind { Label, GroupBox, Bevel, Button, CheckBox, RadioButton, Edit, UpDown, ListView, ImageBox };
@@ -146,7 +161,7 @@ public:
     std::function<void(MouseButton)> OnMouseUp;
 };
 
-// Option buttons of one parent and one group: checking one unchecks the rest.
+// An option button, in the group its description names (or in none).
 class RadioButton : public Control {
 public:
     explicit RadioButton(const ControlSpec& description);
@@ -160,10 +175,8 @@ public:
 private:
     // The button's own state, without regard to its group.
     void SetOwnCheck(bool checked);
-    bool InGroupOf(const RadioButton& other) const;
 
-    ControlParent parent_;
-    std::int32_t group_;
+    RadioGroup* group_;
 };
 
 // A single-line edit.
@@ -211,7 +224,10 @@ public:
     // Appends an item, or in a sorted list places it after every item whose
     // caption does not come after it (equal captions keep the order in which
     // they were added). Returns the item's index.
-    int AddItem(const std::string& caption, bool checked, const std::string& data);
+    // `check` is the item's check box, in a list with check boxes; `data` is
+    // kept with the item and never shown.
+    enum class Check { Off, On };
+    int AddItem(const std::string& caption, Check check = Check::Off, const std::string& data = {});
     // Removes every item and the selection, raising no event.
     void Clear();
 

@@ -5,16 +5,27 @@
 // message to the program; which one it was does not matter to it.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/Types.h"
 
 namespace platform {
 
-// Posts `message` (wParam and lParam 0) to `target` after such a change;
-// a burst of changes that arrives together gives one message. One watch
-// per process; a second call moves it to the new target. Runs on the
-// calling (UI) thread.
-void WatchDesktopChanges(WindowHandle target, std::uint32_t message);
-void StopWatchingDesktopChanges();
+// From its creation to its destruction, posts `message` (wParam and lParam
+// 0) to `target` after such a change. A burst of changes that comes before
+// the watch has posted gives one message. Made, run and destroyed on the UI
+// thread.
+class DesktopChangeWatch {
+public:
+    DesktopChangeWatch(WindowHandle target, std::uint32_t message);
+    ~DesktopChangeWatch();
+    DesktopChangeWatch(const DesktopChangeWatch&) = delete;
+    DesktopChangeWatch& operator=(const DesktopChangeWatch&) = delete;
+
+    struct Listener;  // the backend's
+
+private:
+    std::unique_ptr<Listener> listener_;
+};
 
 }  // namespace platform

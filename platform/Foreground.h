@@ -5,6 +5,7 @@
 // these to fall quiet; nothing here decides anything.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Types.h"
@@ -39,10 +40,21 @@ bool CanHideFromCapture(std::string* reason);
 // nothing where the system cannot.
 void SetHiddenFromCapture(WindowHandle window, bool hidden);
 
-// Posts `message` (wParam and lParam 0) to `target` whenever the window in
-// front changes, or moves or resizes. One watch per process; a second call
-// moves it to the new target. Runs on the calling (UI) thread.
-void WatchForeground(WindowHandle target, std::uint32_t message);
-void StopWatchingForeground();
+// From its creation to its destruction, posts `message` (wParam and lParam
+// 0) to `target` whenever the window in front changes, or moves or resizes.
+// A burst of changes that comes before the watch has posted gives one
+// message. Made, run and destroyed on the UI thread.
+class ForegroundWatch {
+public:
+    ForegroundWatch(WindowHandle target, std::uint32_t message);
+    ~ForegroundWatch();
+    ForegroundWatch(const ForegroundWatch&) = delete;
+    ForegroundWatch& operator=(const ForegroundWatch&) = delete;
+
+    struct Listener;  // the backend's
+
+private:
+    std::unique_ptr<Listener> listener_;
+};
 
 }  // namespace platform

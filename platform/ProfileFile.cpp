@@ -588,7 +588,8 @@ std::optional<fs::path> UnusedScratchPath(const fs::path& target) {
     return std::nullopt;
 }
 
-bool ReplaceFile(const fs::path& target, std::string_view bytes, bool targetExists) {
+bool ReplaceFile(const fs::path& target, std::string_view bytes, Existing before) {
+    const bool targetExists = before == Existing::kFile;
     if (targetExists && !AcceptsWrites(target)) return false;
     const auto scratchPath = UnusedScratchPath(target);
     if (!scratchPath) return false;
@@ -636,8 +637,8 @@ bool WriteString(const std::string& hostPath, const std::string& section, const 
     const fs::path target = FileBehind(fs::path(hostPath));
     const ExistingProfile existing = ReadExisting(target);
     if (existing.state == Existing::kUnusable) return false;
-    const bool written = ReplaceFile(target, WithValue(existing.bytes, sectionName, keyName, value),
-                                     existing.state == Existing::kFile);
+    const bool written =
+        ReplaceFile(target, WithValue(existing.bytes, sectionName, keyName, value), existing.state);
     ForgetParsed(hostPath, target);
     return written;
 }
@@ -649,7 +650,7 @@ bool DeleteKey(const std::string& hostPath, const std::string& section, const st
     if (existing.state == Existing::kNothing) return true;
     const auto after = WithoutKey(existing.bytes, TrimSpaces(section), TrimSpaces(key));
     if (!after) return true;
-    const bool written = ReplaceFile(target, *after, true);
+    const bool written = ReplaceFile(target, *after, existing.state);
     ForgetParsed(hostPath, target);
     return written;
 }

@@ -8,10 +8,13 @@
 
 namespace platform {
 
+// Whether a new timer runs from its creation or waits to be enabled.
+enum class TimerStart { Running, Stopped };
+
 class Timer {
 public:
-    // A new timer is enabled with the given interval; OnTimer is set later.
-    explicit Timer(std::uint32_t intervalMs = 1000, bool enabled = true);
+    // A new timer has the given interval; OnTimer is set later.
+    explicit Timer(std::uint32_t intervalMs = 1000, TimerStart start = TimerStart::Running);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;

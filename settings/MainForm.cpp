@@ -29,7 +29,6 @@ constexpr const char* kConfigFile = "Config.ini";
 constexpr const char* kImageRoot = "Cursor\\";
 constexpr const char* kImagePattern = "*.png";
 constexpr std::size_t kImageExtensionLength = 4;
-constexpr std::int32_t kColourGroup = 1;
 
 // The parameter rows lie 28 pixels apart; the notes of the lower rows sit a
 // little further left.
@@ -96,8 +95,8 @@ TMainF::TMainF()
       // The colour choice is carried through Apply but never offered.
       Label5({&GroupBox_Category, 8, 319, 64, 13, "Cursor Color:", option::kHidden}),
       RadioButton_Random({&GroupBox_Category, 88, 318, 58, 17, "Random", option::kHidden | option::kChecked, 0,
-                          kColourGroup}),
-      RadioButton_Original({&GroupBox_Category, 160, 318, 58, 17, "Original", option::kHidden, 0, kColourGroup}) {
+                          &ColourChoice}),
+      RadioButton_Original({&GroupBox_Category, 160, 318, 58, 17, "Original", option::kHidden, 0, &ColourChoice}) {
     CreateParameterRows();
     ConnectEvents();
 }
@@ -276,7 +275,7 @@ void TMainF::FormShortCut(std::uint32_t charCode) {
 void TMainF::LoadCategoryList() {
     ListView_Category.Clear();
     const std::string current = storage::ReadCurrentSelect(*Config_);
-    for (const std::string& name : storage::EnumerateCategories(*Category_)) ListView_Category.AddItem(name, false, "");
+    for (const std::string& name : storage::EnumerateCategories(*Category_)) ListView_Category.AddItem(name);
     // Equal captions keep the order of adding, so the first match is the
     // first slot of that name.
     Item start = FindCategory(current);
@@ -331,7 +330,8 @@ void TMainF::LoadImageList(Item item) {
             const std::string image = ImageNameOf(entry.name);
             const bool checked = forceAll || storage::ReadImageChoice(*Config_, name, image);
             allChecked = allChecked && checked;
-            ListView_Item.AddItem(image, checked, folder + entry.name);
+            ListView_Item.AddItem(image, checked ? platform::ListView::Check::On : platform::ListView::Check::Off,
+                                  folder + entry.name);
         }
     }
     const bool hasImages = ListView_Item.Count() > 0;

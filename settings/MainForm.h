@@ -194,6 +194,8 @@ public:
     platform::CheckBox CheckBox_Custom;
     platform::Edit Edit_ParaCustom;
     platform::Label Label5;
+    // Random and Original: made before them, it outlives them.
+    platform::RadioGroup ColourChoice;
     platform::RadioButton RadioButton_Random;
     platform::RadioButton RadioButton_Original;
 

@@ -121,7 +121,7 @@ void TOptionsF::LoadOptions(const storage::EffectOptions& options) {
     CheckBox_ClickRipple.SetChecked(options.ClickRipple);
     CheckBox_HideFromCapture.SetChecked(options.HideFromCapture);
     ListView_Exclude.Clear();
-    for (const std::string& name : options.Exclude) ListView_Exclude.AddItem(name, false, "");
+    for (const std::string& name : options.Exclude) ListView_Exclude.AddItem(name);
     Edit_Exclude.SetText("");
     Edit_ToggleHotkey.SetText(options.ToggleHotkey);
     Edit_SettingsHotkey.SetText(options.SettingsHotkey);
@@ -197,7 +197,7 @@ bool TOptionsF::AddProgram(const std::string& text) {
             return true;
         }
     }
-    ListView_Exclude.Select(ListView_Exclude.AddItem(name, false, ""));
+    ListView_Exclude.Select(ListView_Exclude.AddItem(name));
     return true;
 }
 
@@ -213,7 +213,7 @@ void TOptionsF::Button_ExcludeRemoveClick() {
     for (int i = 0; i < ListView_Exclude.Count(); ++i)
         if (i != selected) kept.push_back(ListView_Exclude.ItemCaption(i));
     ListView_Exclude.Clear();
-    for (const std::string& name : kept) ListView_Exclude.AddItem(name, false, "");
+    for (const std::string& name : kept) ListView_Exclude.AddItem(name);
     // The next one moves up into the removed one's place.
     if (!kept.empty()) ListView_Exclude.Select(std::min(selected, static_cast<int>(kept.size()) - 1));
 }

@@ -101,24 +101,26 @@ void WriteSample(const std::string& path) {
     WritePng(path, width, height, rgba);
 }
 
-// A window that moves one pixel to and fro every frame; with `fade` its
-// constant alpha changes every frame too. Its timer stays off: the bench
-// runs its frames.
+// Whether a window's constant alpha changes every frame.
+enum class Fade { No, EveryFrame };
+
+// A window that moves one pixel to and fro every frame, and fades with
+// Fade::EveryFrame. Its timer stays off: the bench runs its frames.
 class Mover : public effects::TBaseForm {
 public:
-    Mover(std::shared_ptr<platform::Bitmap> image, bool fade)
-        : TBaseForm(0, std::move(image), 255, 0, false), fade_(fade) {
+    Mover(effects::DrawingPath path, std::shared_ptr<platform::Bitmap> image, Fade fade)
+        : TBaseForm({0, nullptr, path, nullptr}, std::move(image), 255, 0, effects::Colouring::AsDrawn), fade_(fade) {
         Timer.SetEnabled(false);
     }
 
 protected:
     void Advance() override {
         Pos.x += (++frame_ & 1) ? 1 : -1;
-        if (fade_) Alpha = 128 + (frame_ & 63);
+        if (fade_ == Fade::EveryFrame) Alpha = 128 + (frame_ & 63);
     }
 
 private:
-    bool fade_;
+    Fade fade_;
     int frame_ = 0;
 };
 
@@ -128,12 +130,10 @@ double Median(std::vector<double> values) {
 }
 
 // Microseconds per window frame over `frames` frames of kWindows windows.
-double FrameCost(effects::TBaseForm::DrawingPath path, bool fade, const std::shared_ptr<platform::Bitmap>& image,
-                 int frames) {
-    effects::TBaseForm::SetDrawingPath(path);
+double FrameCost(effects::DrawingPath path, Fade fade, const std::shared_ptr<platform::Bitmap>& image, int frames) {
     std::vector<std::unique_ptr<Mover>> windows;
     for (int i = 0; i < kWindows; ++i) {
-        windows.push_back(std::make_unique<Mover>(image, fade));
+        windows.push_back(std::make_unique<Mover>(path, image, fade));
         windows.back()->ShowAt({40 + (i % 10) * 60, 60 + (i / 10) * 60});
     }
     PumpMessages();
@@ -175,27 +175,31 @@ int main() {
             std::fprintf(stderr, "frame_bench: the sample image did not load\n");
             return 1;
         }
-        using Path = effects::TBaseForm::DrawingPath;
+        using Path = effects::DrawingPath;
         std::printf("%d windows of %dx%d, median of %d rounds\n", kWindows, kSide, kSide, kRounds);
-        for (const bool fade : {false, true}) {
+        for (const Fade fade : {Fade::No, Fade::EveryFrame}) {
             std::vector<double> literal, retained;
             FrameCost(Path::Retained, fade, image, 5);  // warm-up
             for (int r = 0; r < kRounds; ++r) {
                 literal.push_back(FrameCost(Path::Literal, fade, image, 40));
                 retained.push_back(FrameCost(Path::Retained, fade, image, 40));
             }
-            Row(fade ? "frame, image unchanged, moved and faded" : "frame, image unchanged, moved",
+            Row(fade == Fade::EveryFrame ? "frame, image unchanged, moved and faded" : "frame, image unchanged, moved",
                 Median(literal), Median(retained), "literal", "retained");
         }
-        effects::TBaseForm::SetDrawingPath(Path::Retained);
 
         // Spawning: a scatter particle as the controller makes one.
         effects::EffectParams params;
         params.Value = {20, 10, 30, 0, 0, 0, 0};
         params.ValueCount = 7;
-        const auto spawn = [&](std::shared_ptr<platform::Bitmap> bitmap) {
-            auto particle = std::make_unique<effects::TItemFrom>(0, std::move(bitmap), 255, 0, false);
-            particle->SetParams(params, true);
+        effects::WindowPool pool;
+        pool.SetCapacity(8);
+        // Without the pool, every window creates its own system window.
+        const auto spawn = [&](std::shared_ptr<platform::Bitmap> bitmap, effects::WindowPool* from = nullptr) {
+            auto particle = std::make_unique<effects::TItemFrom>(effects::EffectWiring{0, from}, std::move(bitmap), 255,
+                                                                 effects::ParticleKind::Scatter,
+                                                                 effects::Colouring::AsDrawn);
+            particle->SetParams(params, effects::MotionSetUp::Redraw);
             particle->ShowAt(app::g_pt_MousePos);
         };
         std::vector<double> decodeImage, cachedImage, decodeSpawn, cachedSpawn;
@@ -211,15 +215,11 @@ int main() {
         Row("spawn, whole (image, window, first frame)", Median(decodeSpawn), Median(cachedSpawn), "decoded",
             "cached");
 
-        effects::WindowPool pool;
-        pool.SetCapacity(8);
         std::vector<double> newWindow, pooledWindow;
         for (int r = 0; r < kRounds; ++r) {
             newWindow.push_back(PerCall(40, [&] { spawn(cache.Get(path)); }));
             PumpMessages();
-            effects::TBaseForm::SetWindowPool(&pool);
-            pooledWindow.push_back(PerCall(40, [&] { spawn(cache.Get(path)); }));
-            effects::TBaseForm::SetWindowPool(nullptr);
+            pooledWindow.push_back(PerCall(40, [&] { spawn(cache.Get(path), &pool); }));
             PumpMessages();
         }
         pool.Clear();

@@ -71,7 +71,6 @@ Control::Control(ControlKind kind, const ControlSpec& description) : native_(std
     n.enabled = !(description.options & option::kDisabled);
     n.checked = (description.options & option::kChecked) != 0;
     n.checkBoxes = (description.options & option::kCheckBoxes) != 0;
-    n.group = description.group;
 }
 
 Control::~Control() = default;
@@ -131,7 +130,8 @@ bool ListView::CheckBoxes() const { return native().checkBoxes; }
 void ListView::SetCheckBoxes(bool shown) { native().checkBoxes = shown; }
 int ListView::Count() const { return static_cast<int>(native().items.size()); }
 
-int ListView::AddItem(const std::string& caption, bool checked, const std::string& data) {
+int ListView::AddItem(const std::string& caption, Check check, const std::string& data) {
+    const bool checked = check == Check::On;
     auto& items = native().items;
     auto at = items.end();
     if (native().options & option::kSortByCaption)

@@ -27,7 +27,6 @@ struct Control::Native {
     bool visible = true;
     bool enabled = true;
     bool checked = false;
-    std::int32_t group = 0;
     // list view
     std::vector<Item> items;
     int selected = kNoItem;

@@ -45,10 +45,8 @@ void Desktop::Reset(Size screen) {
     systemFullScreen = false;
     animationsOn = true;
     captureHidingSupported = true;
-    foregroundWatchTarget = 0;
-    foregroundWatchMessage = 0;
-    desktopChangeWatchTarget = 0;
-    desktopChangeWatchMessage = 0;
+    foregroundWatch = {};
+    desktopChangeWatch = {};
     modalStack.clear();
     modalSteps.clear();
     runKey = {};
@@ -81,6 +79,9 @@ bool Desktop::DispatchOne() {
     if (queue_.empty()) return false;
     PostedMessage posted = queue_.front();
     queue_.pop_front();
+    for (Watch* watch : {&foregroundWatch, &desktopChangeWatch})
+        if (watch->posted && posted.window == watch->target && posted.message.msg == watch->message)
+            watch->posted = false;
     WindowRecord* w = Find(posted.window);
     if (!w || !w->form) return true;
     // The close button of a modal dialog cancels the showing; the window
@@ -182,12 +183,14 @@ void Desktop::MoveWindowInFront(platform::ScreenRect bounds) {
     ReportForegroundChange();
 }
 
-void Desktop::ChangeDesktop() {
-    if (desktopChangeWatchTarget != 0) Post(desktopChangeWatchTarget, desktopChangeWatchMessage, 0, 0);
-}
+void Desktop::ChangeDesktop() { Notify(desktopChangeWatch); }
 
-void Desktop::ReportForegroundChange() {
-    if (foregroundWatchTarget != 0) Post(foregroundWatchTarget, foregroundWatchMessage, 0, 0);
+void Desktop::ReportForegroundChange() { Notify(foregroundWatch); }
+
+void Desktop::Notify(Watch& watch) {
+    if (watch.target == 0 || watch.posted) return;
+    Post(watch.target, watch.message, 0, 0);
+    watch.posted = true;
 }
 
 // One move ahead is all the loop needs to know when the next input is due.

@@ -217,8 +217,16 @@ public:
     bool systemFullScreen = false;
     bool animationsOn = true;
     bool captureHidingSupported = true;
-    WindowHandle foregroundWatchTarget = 0;
-    std::uint32_t foregroundWatchMessage = 0;
+    // A watch of the program's (platform::ForegroundWatch,
+    // platform::DesktopChangeWatch): where its message goes (target 0: none
+    // is made), and whether one is posted and not yet taken. Changes that
+    // come while it is on its way add no other.
+    struct Watch {
+        WindowHandle target = 0;
+        std::uint32_t message = 0;
+        bool posted = false;
+    };
+    Watch foregroundWatch;
     // A window of `program` comes to the front with rectangle `bounds`, as
     // the system's foreground event reports it (the watch gets its message).
     void BringProgramToFront(const std::string& program, platform::ScreenRect bounds);
@@ -226,8 +234,7 @@ public:
     void BringDesktopToFront();
     // The window in front moves or resizes.
     void MoveWindowInFront(platform::ScreenRect bounds);
-    WindowHandle desktopChangeWatchTarget = 0;
-    std::uint32_t desktopChangeWatchMessage = 0;
+    Watch desktopChangeWatch;
     // The desktop changes now (see ScriptDesktopChange).
     void ChangeDesktop();
 
@@ -264,6 +271,8 @@ private:
     void DeliverMove(Point p);
     void DeliverInput(const ScriptedMove& input);
     void ReportForegroundChange();
+    // Posts the watch's message unless one is on its way.
+    void Notify(Watch& watch);
     void TakeFromFeed();
     bool DispatchOne();
     std::uint64_t NextTimerDue() const;

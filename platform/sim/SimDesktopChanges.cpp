@@ -6,14 +6,12 @@
 
 namespace platform {
 
-void WatchDesktopChanges(WindowHandle target, std::uint32_t message) {
-    sim::Desktop::Get().desktopChangeWatchTarget = target;
-    sim::Desktop::Get().desktopChangeWatchMessage = message;
+struct DesktopChangeWatch::Listener {};
+
+DesktopChangeWatch::DesktopChangeWatch(WindowHandle target, std::uint32_t message) {
+    sim::Desktop::Get().desktopChangeWatch = {target, message};
 }
 
-void StopWatchingDesktopChanges() {
-    sim::Desktop::Get().desktopChangeWatchTarget = 0;
-    sim::Desktop::Get().desktopChangeWatchMessage = 0;
-}
+DesktopChangeWatch::~DesktopChangeWatch() { sim::Desktop::Get().desktopChangeWatch = {}; }
 
 }  // namespace platform

@@ -33,14 +33,10 @@ void SetHiddenFromCapture(WindowHandle window, bool hidden) {
     if (sim::WindowRecord* w = D().Find(window)) w->hiddenFromCapture = hidden;
 }
 
-void WatchForeground(WindowHandle target, std::uint32_t message) {
-    D().foregroundWatchTarget = target;
-    D().foregroundWatchMessage = message;
-}
+struct ForegroundWatch::Listener {};
 
-void StopWatchingForeground() {
-    D().foregroundWatchTarget = 0;
-    D().foregroundWatchMessage = 0;
-}
+ForegroundWatch::ForegroundWatch(WindowHandle target, std::uint32_t message) { D().foregroundWatch = {target, message}; }
+
+ForegroundWatch::~ForegroundWatch() { D().foregroundWatch = {}; }
 
 }  // namespace platform

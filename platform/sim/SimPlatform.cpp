@@ -138,7 +138,8 @@ void Form::DefaultHandler(Message& m) { m.result = 0; }
 
 // ---------------------------------------------------------------- timers
 
-Timer::Timer(std::uint32_t intervalMs, bool enabled) : interval_(intervalMs), enabled_(enabled) {
+Timer::Timer(std::uint32_t intervalMs, TimerStart start)
+    : interval_(intervalMs), enabled_(start == TimerStart::Running) {
     backendId_ = D().RegisterTimer(this);
     Restart();
 }

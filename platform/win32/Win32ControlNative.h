@@ -56,7 +56,6 @@ struct Control::Native {
     HWND form = nullptr;
     POINT offset{};  // the parent group box's place on the form
     std::uint32_t options = 0;
-    std::int32_t group = 0;
     bool autoSize = false;
     HWND window = nullptr;
     // List view: what the window does not keep for us, in item order.

@@ -125,7 +125,7 @@ WindowDescription DescriptionOf(ControlKind kind, std::uint32_t options) {
                                        WS_TABSTOP)};
         case ControlKind::CheckBox: return {"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
         // Not an automatic option button: the system groups those by their
-        // order among the siblings, the program by parent and group number.
+        // order among the siblings, the program by its RadioGroup.
         case ControlKind::RadioButton: return {"BUTTON", BS_RADIOBUTTON | WS_TABSTOP};
         case ControlKind::Edit: return {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
         // Placed beside its edit by the description, so not aligned by the
@@ -162,8 +162,7 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
     : owner(control),
       kind(controlKind),
       parent(description.parent),
-      options(description.options),
-      group(description.group) {
+      options(description.options) {
     EnsureCommonControls();
     if (parent.box) {
         const Native& box = parent.box->native();
@@ -362,7 +361,8 @@ void ListView::SetCheckBoxes(bool shown) {
 
 int ListView::Count() const { return static_cast<int>(SendMessageA(native().window, LVM_GETITEMCOUNT, 0, 0)); }
 
-int ListView::AddItem(const std::string& caption, bool checked, const std::string& data) {
+int ListView::AddItem(const std::string& caption, Check check, const std::string& data) {
+    const bool checked = check == Check::On;
     Native& n = native();
     int at = Count();
     if (n.options & option::kSortByCaption) {

@@ -9,18 +9,20 @@
 #include <wtsapi32.h>
 
 namespace platform {
-namespace {
 
-struct Watch {
+struct DesktopChangeWatch::Listener {
     HWND target = nullptr;
     UINT message = 0;
-    HWND listener = nullptr;
+    HWND window = nullptr;
     bool sessionRegistered = false;
     // A settle message is on its way to the listener: the changes that come
     // before it is taken belong to the same burst.
     bool pending = false;
 };
-Watch g_watch;
+
+namespace {
+
+using Listener = DesktopChangeWatch::Listener;
 
 constexpr const char* kListenerClass = "NuxoDesktopListener";
 // The listener's own message: the burst is over, tell the watcher.
@@ -40,35 +42,37 @@ bool IsDesktopChange(UINT msg, WPARAM wParam) {
 }
 
 LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kSettle) {
-        g_watch.pending = false;
-        if (g_watch.target) PostMessageA(g_watch.target, g_watch.message, 0, 0);
+    auto* listener = reinterpret_cast<Listener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (listener && msg == kSettle) {
+        listener->pending = false;
+        PostMessageA(listener->target, listener->message, 0, 0);
         return 0;
     }
-    if (IsDesktopChange(msg, wParam) && !g_watch.pending) g_watch.pending = PostMessageA(window, kSettle, 0, 0) != FALSE;
+    if (listener && IsDesktopChange(msg, wParam) && !listener->pending)
+        listener->pending = PostMessageA(window, kSettle, 0, 0) != FALSE;
     // The default handling answers each the way the system expects.
     return DefWindowProcA(window, msg, wParam, lParam);
 }
 
 }  // namespace
 
-void WatchDesktopChanges(WindowHandle target, std::uint32_t message) {
-    g_watch.target = reinterpret_cast<HWND>(target);
-    g_watch.message = message;
-    if (g_watch.listener) return;
-    g_watch.listener = win32::CreateListenerWindow(kListenerClass, ListenerProc);
+DesktopChangeWatch::DesktopChangeWatch(WindowHandle target, std::uint32_t message)
+    : listener_(std::make_unique<Listener>()) {
+    listener_->target = reinterpret_cast<HWND>(target);
+    listener_->message = message;
+    listener_->window = win32::CreateListenerWindow(kListenerClass, ListenerProc);
+    if (!listener_->window) return;
+    SetWindowLongPtrA(listener_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(listener_.get()));
     // Without the session notification (a system without the service) the
     // other changes still arrive.
-    if (g_watch.listener)
-        g_watch.sessionRegistered = WTSRegisterSessionNotification(g_watch.listener, NOTIFY_FOR_THIS_SESSION) != FALSE;
+    listener_->sessionRegistered =
+        WTSRegisterSessionNotification(listener_->window, NOTIFY_FOR_THIS_SESSION) != FALSE;
 }
 
-void StopWatchingDesktopChanges() {
-    if (g_watch.listener) {
-        if (g_watch.sessionRegistered) WTSUnRegisterSessionNotification(g_watch.listener);
-        DestroyWindow(g_watch.listener);
-    }
-    g_watch = {};
+DesktopChangeWatch::~DesktopChangeWatch() {
+    if (!listener_->window) return;
+    if (listener_->sessionRegistered) WTSUnRegisterSessionNotification(listener_->window);
+    DestroyWindow(listener_->window);
 }
 
 }  // namespace platform

@@ -15,34 +15,6 @@
 namespace platform {
 namespace {
 
-// The shell's notifications (a window activated, a full-screen program
-// activated, a window moved to another monitor...) arrive at a hidden
-// window of our own, which turns each burst of them into one message to the
-// watcher. They are posted, so the shell never waits for us.
-struct Watch {
-    HWND target = nullptr;
-    UINT message = 0;
-    bool pending = false;  // a message is on its way and not yet answered
-    HWND listener = nullptr;
-    UINT shellHookMessage = 0;
-};
-Watch g_watch;
-
-constexpr const char* kListenerClass = "NuxoForegroundListener";
-
-void Notify() {
-    if (!g_watch.target || g_watch.pending) return;
-    g_watch.pending = PostMessageA(g_watch.target, g_watch.message, 0, 0) != FALSE;
-}
-
-LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg != 0 && msg == g_watch.shellHookMessage) {
-        Notify();
-        return 0;
-    }
-    return DefWindowProcA(window, msg, wParam, lParam);
-}
-
 // The last program name looked up, so that the twice-a-second check does not
 // open the same process again and again.
 struct ProgramCache {
@@ -70,7 +42,6 @@ ScreenRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; 
 }  // namespace
 
 ForegroundWindow QueryForegroundWindow() {
-    g_watch.pending = false;
     ForegroundWindow front;
     const HWND window = GetForegroundWindow();
     front.window = reinterpret_cast<WindowHandle>(window);
@@ -142,27 +113,63 @@ void SetHiddenFromCapture(WindowHandle window, bool hidden) {
     SetWindowDisplayAffinity(reinterpret_cast<HWND>(window), hidden ? WDA_EXCLUDEFROMCAPTURE : WDA_NONE);
 }
 
-void WatchForeground(WindowHandle target, std::uint32_t message) {
-    g_watch.target = reinterpret_cast<HWND>(target);
-    g_watch.message = message;
-    g_watch.pending = false;
-    if (g_watch.listener) return;
-    g_watch.shellHookMessage = RegisterWindowMessageA("SHELLHOOK");
-    g_watch.listener = win32::CreateListenerWindow(kListenerClass, ListenerProc);
+// The shell's notifications (a window activated, a full-screen program
+// activated, a window moved to another monitor...) arrive at a hidden
+// window of our own, which turns each burst of them into one message to the
+// watcher. They are posted, so the shell never waits for us.
+struct ForegroundWatch::Listener {
+    HWND target = nullptr;
+    UINT message = 0;
+    HWND window = nullptr;
+    UINT shellHookMessage = 0;
+    // A settle message is on its way to the listener: the notifications that
+    // come before it is taken belong to the same burst.
+    bool pending = false;
+};
+
+namespace {
+
+using Listener = ForegroundWatch::Listener;
+
+constexpr const char* kListenerClass = "NuxoForegroundListener";
+// The listener's own message: the burst is over, tell the watcher.
+constexpr UINT kSettle = WM_APP + 1;
+
+LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* listener = reinterpret_cast<Listener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (listener && msg == kSettle) {
+        listener->pending = false;
+        PostMessageA(listener->target, listener->message, 0, 0);
+        return 0;
+    }
+    if (listener && msg != 0 && msg == listener->shellHookMessage) {
+        if (!listener->pending) listener->pending = PostMessageA(window, kSettle, 0, 0) != FALSE;
+        return 0;
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
+}
+
+}  // namespace
+
+ForegroundWatch::ForegroundWatch(WindowHandle target, std::uint32_t message) : listener_(std::make_unique<Listener>()) {
+    listener_->target = reinterpret_cast<HWND>(target);
+    listener_->message = message;
+    listener_->shellHookMessage = RegisterWindowMessageA("SHELLHOOK");
+    listener_->window = win32::CreateListenerWindow(kListenerClass, ListenerProc);
+    if (!listener_->window) return;
+    SetWindowLongPtrA(listener_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(listener_.get()));
     // Where the shell does not offer its hook, the controller's own check
     // still finds every change within half a second.
-    if (g_watch.listener && !RegisterShellHookWindow(g_watch.listener)) {
-        DestroyWindow(g_watch.listener);
-        g_watch.listener = nullptr;
+    if (!RegisterShellHookWindow(listener_->window)) {
+        DestroyWindow(listener_->window);
+        listener_->window = nullptr;
     }
 }
 
-void StopWatchingForeground() {
-    if (g_watch.listener) {
-        DeregisterShellHookWindow(g_watch.listener);
-        DestroyWindow(g_watch.listener);
-    }
-    g_watch = {};
+ForegroundWatch::~ForegroundWatch() {
+    if (!listener_->window) return;
+    DeregisterShellHookWindow(listener_->window);
+    DestroyWindow(listener_->window);
 }
 
 }  // namespace platform

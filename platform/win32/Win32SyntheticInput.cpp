@@ -18,20 +18,24 @@ constexpr int kArrowInset = 4;
 
 // A key's lParam as the keyboard sends it: repeat count 1, the key's scan
 // code, and for a release the previous-state and transition bits.
-LPARAM KeyData(UINT virtualKey, bool release) {
+enum class KeyStroke { Press, Release };
+
+LPARAM KeyData(UINT virtualKey, KeyStroke stroke) {
     LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16);
-    if (release) data |= static_cast<LPARAM>(0xC0000000u);
+    if (stroke == KeyStroke::Release) data |= static_cast<LPARAM>(0xC0000000u);
     return data;
 }
 
 // What a user can reach: a shown and enabled control on an enabled form.
 bool TakesInput(const Control::Native& n) { return n.TakesInput() && IsWindowEnabled(n.form); }
 
-void ClickArrow(const Control::Native& upDown, bool up) {
+enum class Arrow { Up, Down };
+
+void ClickArrow(const Control::Native& upDown, Arrow arrow) {
     RECT client{};
     GetClientRect(upDown.window, &client);
     const int x = client.right / 2;
-    const int y = up ? client.bottom / kArrowInset : client.bottom - client.bottom / kArrowInset - 1;
+    const int y = arrow == Arrow::Up ? client.bottom / kArrowInset : client.bottom - client.bottom / kArrowInset - 1;
     SendMessageA(upDown.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageA(upDown.window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
@@ -58,8 +62,8 @@ void Click(CheckBox& box) {
 
 void PressSpace(CheckBox& box) {
     if (!TakesInput(box.native())) return;
-    SendMessageA(box.native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, false));
-    SendMessageA(box.native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, true));
+    SendMessageA(box.native().window, WM_KEYDOWN, VK_SPACE, KeyData(VK_SPACE, KeyStroke::Press));
+    SendMessageA(box.native().window, WM_KEYUP, VK_SPACE, KeyData(VK_SPACE, KeyStroke::Release));
 }
 
 void ReleaseMouse(CheckBox& box, MouseButton button) {
@@ -86,11 +90,11 @@ void ReleaseMouse(CheckBox& box, MouseButton button) {
 }
 
 void ClickUp(UpDown& upDown) {
-    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), true);
+    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), Arrow::Up);
 }
 
 void ClickDown(UpDown& upDown) {
-    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), false);
+    if (TakesInput(upDown.native())) ClickArrow(upDown.native(), Arrow::Down);
 }
 
 }  // namespace user

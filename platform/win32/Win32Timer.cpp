@@ -34,7 +34,8 @@ void Kill(std::uintptr_t& id) {
 
 }  // namespace
 
-Timer::Timer(std::uint32_t intervalMs, bool enabled) : interval_(intervalMs), enabled_(enabled) { Restart(); }
+Timer::Timer(std::uint32_t intervalMs, TimerStart start)
+    : interval_(intervalMs), enabled_(start == TimerStart::Running) { Restart(); }
 
 Timer::~Timer() { Kill(backendId_); }
 

@@ -22,6 +22,7 @@ namespace testsupport {
 class EffectsFixture : public SimFixture {
 protected:
     using Point = platform::Point;
+    using Kind = effects::ParticleKind;
 
     // A width x height PNG of one RGBA colour; returns its path.
     std::string WriteImage(const std::string& name, std::uint32_t width, std::uint32_t height,
@@ -44,9 +45,16 @@ protected:
         return controller_;
     }
 
-    std::unique_ptr<effects::TItemFrom> Particle(std::int32_t kind, std::int32_t alpha = 255) {
-        return std::make_unique<effects::TItemFrom>(Controller(), Image32(), alpha, kind, false);
+    // What the windows made here are handed: the stand-in controller, no
+    // pool, no listener, and the drawing path of drawingPath_.
+    effects::EffectWiring Wiring() { return {Controller(), nullptr, drawingPath_, nullptr}; }
+
+    std::unique_ptr<effects::TItemFrom> Particle(Kind kind, std::int32_t alpha = 255) {
+        return std::make_unique<effects::TItemFrom>(Wiring(), Image32(), alpha, kind, effects::Colouring::AsDrawn);
     }
+
+    // The number a kind goes by in the catalogue and in WM_EFFECT_DONE.
+    static std::intptr_t Number(Kind kind) { return static_cast<std::intptr_t>(kind); }
 
     static effects::EffectParams Params(std::vector<std::int32_t> values) {
         effects::EffectParams params;
@@ -77,6 +85,7 @@ protected:
     }
 
     platform::WindowHandle controller_ = 0;
+    effects::DrawingPath drawingPath_ = effects::DrawingPath::Retained;
     std::string image32_;
 };
 

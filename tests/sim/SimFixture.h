@@ -65,10 +65,11 @@ protected:
         return app::s_ExePath + "Cursor\\Img\\" + name + ".png";
     }
 
-    // Creates the program's forms as the entry point does.
-    void StartProgram() {
+    // Creates the program's forms as the entry point does, the controller
+    // with `wiring`.
+    void StartProgram(const controller::ControllerWiring& wiring = {}) {
         owner_ = std::make_unique<app::FormOwner>();
-        app::CreateProgramForms(*owner_);
+        app::CreateProgramForms(*owner_, wiring);
     }
 
     // Runs `open`, which shows a dialog modally, with `whileUp` as what the

@@ -13,15 +13,19 @@ namespace {
 
 using platform::Point;
 using Links = std::vector<std::unique_ptr<effects::TChainForm>>;
+using effects::ChainKind;
+// A number the catalogue gives no chain motion: its links stay put.
+constexpr auto kNoMotion = static_cast<ChainKind>(2);
 
 class ChainTest : public testsupport::EffectsFixture {
 protected:
-    Links Chain(int count, std::int32_t kind, std::vector<std::int32_t> values) {
+    Links Chain(int count, ChainKind kind, std::vector<std::int32_t> values) {
         Links links;
         effects::TChainForm* previous = nullptr;
         for (int i = 0; i < count; ++i) {
-            auto link = std::make_unique<effects::TChainForm>(Controller(), Image32(), 255, kind, false, previous);
-            link->SetParams(Params(values), false);
+            auto link = std::make_unique<effects::TChainForm>(Wiring(), Image32(), 255, kind,
+                                                              effects::Colouring::AsDrawn, previous);
+            link->SetParams(Params(values), effects::MotionSetUp::Keep);
             link->ShowAt(app::g_pt_MousePos);
             previous = link.get();
             links.push_back(std::move(link));
@@ -42,7 +46,7 @@ protected:
 };
 
 TEST_F(ChainTest, OnlyTheHeadRunsATimer) {
-    const Links links = Chain(3, 0, {5, 5, 0, 0, 0, 0});
+    const Links links = Chain(3, ChainKind::Ease, {5, 5, 0, 0, 0, 0});
     EXPECT_TRUE(links[0]->GetTimer().Enabled());
     EXPECT_EQ(links[0]->GetTimer().Interval(), 50u);
     EXPECT_FALSE(links[1]->GetTimer().Enabled());
@@ -64,8 +68,9 @@ TEST_F(ChainTest, HeadEasesTowardsThePointerWithTruncatedFloatFactors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tenths << " tenths");
         SetPointer({100, 100}, {100, 100});
-        auto head = std::make_unique<effects::TChainForm>(Controller(), Image32(), 255, 0, false, nullptr);
-        head->SetParams(Params({c.tenths, 0, c.offsetX, c.offsetY, 0, 0}), false);
+        auto head = std::make_unique<effects::TChainForm>(Wiring(), Image32(), 255, ChainKind::Ease,
+                                                           effects::Colouring::AsDrawn, nullptr);
+        head->SetParams(Params({c.tenths, 0, c.offsetX, c.offsetY, 0, 0}), effects::MotionSetUp::Keep);
         head->ShowAt(c.spawn);
         EXPECT_EQ(head->GetPos(), c.expected);
         EXPECT_EQ(Record(*head).picturePos, c.expected);
@@ -74,7 +79,7 @@ TEST_F(ChainTest, HeadEasesTowardsThePointerWithTruncatedFloatFactors) {
 
 TEST_F(ChainTest, HeadWithoutEasingSitsAtThePointerPlusItsOffset) {
     SetPointer({100, 100}, {100, 100});
-    const Links links = Chain(1, 0, {0, 0, 12, -7, 0, 0});
+    const Links links = Chain(1, ChainKind::Ease, {0, 0, 12, -7, 0, 0});
     for (const Point p : {Point{300, 200}, Point{-40, 900}, Point{0, 0}}) {
         MovePointer(p);
         Tick();
@@ -84,7 +89,7 @@ TEST_F(ChainTest, HeadWithoutEasingSitsAtThePointerPlusItsOffset) {
 
 TEST_F(ChainTest, LinksCloseHalfTheirDistanceToTheLeaderPlusOffsetEachTick) {
     SetPointer({100, 100}, {100, 100});
-    const Links links = Chain(2, 0, {0, 5, 0, 0, 10, 0});
+    const Links links = Chain(2, ChainKind::Ease, {0, 5, 0, 0, 10, 0});
     // The link's first timer frame eases from its spawn point (100), where
     // ShowAt left its LastPos, not from where ShowAt drew it (105).
     std::vector<std::int32_t> xs{links[1]->GetPos().x};
@@ -100,7 +105,7 @@ TEST_F(ChainTest, LinksCloseHalfTheirDistanceToTheLeaderPlusOffsetEachTick) {
 
 TEST_F(ChainTest, DelayLineLinksTakeTheirLeadersPlaceOfTheTickBefore) {
     SetPointer({100, 100}, {100, 100});
-    const Links links = Chain(3, 1, {});
+    const Links links = Chain(3, ChainKind::DelayLine, {});
     const std::vector<Point> pointer{{100, 100}, {110, 100}, {120, 105}, {130, 110}};
     std::vector<std::vector<Point>> ticks{Positions(links)};
     for (std::size_t t = 1; t < pointer.size(); ++t) {
@@ -134,7 +139,7 @@ TEST_F(ChainTest, ALinkThatGoesLeavesTheRestLinkedAndMoving) {
         SetPointer({100, 100}, {100, 100});
         // No easing: the head at the pointer, every link one pixel right of
         // its leader.
-        Links links = Chain(4, 0, {0, 0, 0, 0, 1, 0});
+        Links links = Chain(4, ChainKind::Ease, {0, 0, 0, 0, 1, 0});
         links.erase(links.begin() + static_cast<std::ptrdiff_t>(c.gone));
         for (std::size_t i = 0; i < links.size(); ++i) {
             EXPECT_EQ(links[i]->GetLeader(), i == 0 ? nullptr : links[i - 1].get()) << "link " << i;
@@ -150,7 +155,7 @@ TEST_F(ChainTest, ALinkThatGoesLeavesTheRestLinkedAndMoving) {
 
 TEST_F(ChainTest, OtherKindsStayWhereTheyWereSpawned) {
     SetPointer({100, 100}, {100, 100});
-    const Links links = Chain(2, 2, {5, 5, 10, 10, 10, 10});
+    const Links links = Chain(2, kNoMotion, {5, 5, 10, 10, 10, 10});
     MovePointer({400, 300});
     for (int i = 0; i < 5; ++i) Tick();
     EXPECT_TRUE(links[0]->GetTimer().Enabled());
@@ -167,8 +172,6 @@ namespace {
 // Records the order of the draws of one tick.
 class DrawOrder : public effects::EffectEvents {
 public:
-    DrawOrder() { effects::SetEvents(this); }
-    ~DrawOrder() override { effects::SetEvents(nullptr); }
     void Created(const effects::CreatedEvent&) override {}
     void Drawn(std::uint64_t id, platform::Point pos, platform::Size, std::uint8_t) override {
         draws.push_back({id, pos});
@@ -189,16 +192,19 @@ public:
 TEST_F(ChainTest, VeryLongChainMovesEveryLinkInOneTickInChainOrder) {
     constexpr int kLinks = 40000;
     SetPointer({0, 0}, {0, 0});
+    DrawOrder order;
+    effects::EffectWiring wiring = Wiring();
+    wiring.events = &order;
     Links links;
     {
         const std::string dot = WriteImage("dot.png", 1, 1);
         effects::TChainForm* previous = nullptr;
         for (int i = 0; i < kLinks; ++i) {
-            auto link = std::make_unique<effects::TChainForm>(Controller(), platform::Bitmap::FromFile(dot), 255, 0,
-                                                              false, previous);
+            auto link = std::make_unique<effects::TChainForm>(wiring, platform::Bitmap::FromFile(dot), 255,
+                                                              ChainKind::Ease, effects::Colouring::AsDrawn, previous);
             // No easing: the head at the pointer, every link one pixel right
             // of its leader.
-            link->SetParams(Params({0, 0, 0, 0, 1, 0}), false);
+            link->SetParams(Params({0, 0, 0, 0, 1, 0}), effects::MotionSetUp::Keep);
             link->ShowAt(app::g_pt_MousePos);
             previous = link.get();
             links.push_back(std::move(link));
@@ -206,7 +212,7 @@ TEST_F(ChainTest, VeryLongChainMovesEveryLinkInOneTickInChainOrder) {
     }
     ASSERT_EQ(links.back()->GetPos(), (Point{kLinks - 1, 0}));
 
-    DrawOrder order;
+    order.draws.clear();
     MovePointer({0, 5});
     Tick();
     ASSERT_EQ(order.draws.size(), static_cast<std::size_t>(kLinks));

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(ParticleTest, ScatterDriftsFadesAndReportsAfterItsLastFrame) {
-    auto p = Particle(0, 200);
+    auto p = Particle(Kind::Scatter, 200);
     p->StartPt = {100, 100};
     p->EndPt = {110, 80};
     p->TotalTicks = 4;
@@ -60,12 +60,17 @@ TEST_F(ParticleTest, ScatterDriftsFadesAndReportsAfterItsLastFrame) {
 
 TEST_F(ParticleTest, EachPathKindReportsInItsOwnFrame) {
     struct Case {
-        std::int32_t kind;
+        Kind kind;
         int reportingFrame;  // counted from 1, ShowAt's being the first
     };
     // N = 50: kinds 8 and 9 report at T = N, the others at T = N + 1.
-    for (const Case c : std::vector<Case>{{8, 51}, {9, 51}, {0, 52}, {1, 52}, {4, 52}, {7, 52}}) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    for (const Case c : std::vector<Case>{{Kind::Toss, 51},
+                                                     {Kind::ZigZag, 51},
+                                                     {Kind::Scatter, 52},
+                                                     {Kind::Burst, 52},
+                                                     {Kind::Zoom, 52},
+                                                     {Kind::Drip, 52}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << Number(c.kind));
         auto p = Particle(c.kind);
         p->TotalTicks = 50;
         p->Phase = {50, 0, 0, 0};
@@ -73,12 +78,12 @@ TEST_F(ParticleTest, EachPathKindReportsInItsOwnFrame) {
         for (int frame = 2; frame < c.reportingFrame; ++frame) p->NextFrame();
         EXPECT_TRUE(DoneKinds(*p).empty());
         p->NextFrame();
-        EXPECT_EQ(DoneKinds(*p), (std::vector<std::intptr_t>{c.kind}));
+        EXPECT_EQ(DoneKinds(*p), (std::vector<std::intptr_t>{Number(c.kind)}));
     }
 }
 
 TEST_F(ParticleTest, BurstFliesRestsThenFades) {
-    auto p = Particle(1, 200);
+    auto p = Particle(Kind::Burst, 200);
     p->StartPt = {0, 0};
     p->EndPt = {20, 40};
     p->Phase = {2, 3, 4, 0};
@@ -100,7 +105,7 @@ TEST_F(ParticleTest, BounceLeavesOnlyBeyondTheScreenSides) {
     // The first frame lands exactly on an edge (inside); the second leaves.
     for (const Case c : std::vector<Case>{{1023, 1}, {1, -1}}) {
         SCOPED_TRACE(testing::Message() << "from " << c.startX);
-        auto p = Particle(2);
+        auto p = Particle(Kind::Bounce);
         p->VelX = c.velX;
         p->VelY = 0;
         p->Gravity = 0;
@@ -119,8 +124,8 @@ TEST_F(ParticleTest, BounceKeepsItsDirectionAndDrawsANewThrow) {
     // A VelX of 0 counts as leftward.
     for (const Case c : std::vector<Case>{{5, 7}, {-5, -7}, {0, -7}}) {
         SCOPED_TRACE(testing::Message() << "VelX " << c.velX);
-        auto p = Particle(2);
-        p->SetParams(Params({10, 20}), false);
+        auto p = Particle(Kind::Bounce);
+        p->SetParams(Params({10, 20}), effects::MotionSetUp::Keep);
         p->VelX = c.velX;
         p->VelY = -15;
         p->Gravity = 2;
@@ -147,7 +152,7 @@ TEST_F(ParticleTest, BounceKeepsItsDirectionAndDrawsANewThrow) {
 }
 
 TEST_F(ParticleTest, HangDropFadesInHangsShiversAndFallsToTheFloor) {
-    auto p = Particle(3);
+    auto p = Particle(Kind::HangDrop);
     p->StartPt = {100, 100};
     p->EndPt = {150, 768};
     p->Phase = {20, 6, 7, 0};
@@ -188,8 +193,8 @@ TEST_F(ParticleTest, ZoomScalesAroundItsStartAndFadesOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto p = Particle(4);
-        if (c.reseed) p->SetParams(Params(c.values), true);
+        auto p = Particle(Kind::Zoom);
+        if (c.reseed) p->SetParams(Params(c.values), effects::MotionSetUp::Redraw);
         p->ShowAt({500, 400});
         for (std::size_t i = 0; i < c.sizes.size(); ++i) {
             if (i > 0) p->NextFrame();
@@ -213,9 +218,9 @@ TEST_F(ParticleTest, ZoomScalesAroundItsStartAndFadesOut) {
 // on the start as before.
 TEST_F(ParticleTest, ZoomFramesAreNeverLargerThanTheScreen) {
     SetPointer({500, 400}, {500, 400});
-    auto p = std::make_unique<effects::TItemFrom>(Controller(), platform::Bitmap::FromFile(WriteImage("big.png", 400, 300)),
-                                                  255, 4, false);
-    p->SetParams(Params({400, 500, 2}), true);
+    auto p = std::make_unique<effects::TItemFrom>(Wiring(), platform::Bitmap::FromFile(WriteImage("big.png", 400, 300)),
+                                                  255, Kind::Zoom, effects::Colouring::AsDrawn);
+    p->SetParams(Params({400, 500, 2}), effects::MotionSetUp::Redraw);
     p->ShowAt({500, 400});
     EXPECT_EQ(Record(*p).pictureSize, (Size{1024, 768}));  // 1600 x 1200 wanted
     EXPECT_EQ(Record(*p).picturePos, (Point{500 - 512, 400 - 384}));
@@ -224,16 +229,16 @@ TEST_F(ParticleTest, ZoomFramesAreNeverLargerThanTheScreen) {
     p.reset();
     desktop().Reset({640, 480});
     controller_ = 0;
-    auto q = std::make_unique<effects::TItemFrom>(Controller(), platform::Bitmap::FromFile(WriteImage("wide.png", 400, 100)),
-                                                  255, 4, false);
-    q->SetParams(Params({500, 500, 2}), true);
+    auto q = std::make_unique<effects::TItemFrom>(Wiring(), platform::Bitmap::FromFile(WriteImage("wide.png", 400, 100)),
+                                                  255, Kind::Zoom, effects::Colouring::AsDrawn);
+    q->SetParams(Params({500, 500, 2}), effects::MotionSetUp::Redraw);
     q->ShowAt({300, 200});
     EXPECT_EQ(Record(*q).pictureSize, (Size{640, 160}));  // 2000 x 500 wanted
 }
 
 TEST_F(ParticleTest, ZoomFadesByAddingTheChange) {
     SetPointer({500, 400}, {500, 400});
-    auto p = Particle(4, 255);
+    auto p = Particle(Kind::Zoom, 255);
     const std::vector<Frame> f = Run(*p, {500, 400}, 21);
     EXPECT_EQ(f[0].alpha, 255);
     EXPECT_EQ(f[10], (Frame{{484, 384}, 128}));
@@ -242,22 +247,22 @@ TEST_F(ParticleTest, ZoomFadesByAddingTheChange) {
 
 TEST_F(ParticleTest, ZeroLengthsEndTheParticleInsteadOfDividingByZero) {
     // Fields as a set-up that leaves every length at 0 would have them.
-    for (const std::int32_t kind : {4, 6, 7}) {
-        SCOPED_TRACE(testing::Message() << "kind " << kind);
+    for (const Kind kind : {Kind::Zoom, Kind::Glide, Kind::Drip}) {
+        SCOPED_TRACE(testing::Message() << "kind " << Number(kind));
         auto p = Particle(kind);
         p->Phase = {0, 0, 0, 0};
         p->TotalTicks = 0;
         p->ShowAt({300, 300});
         EXPECT_TRUE(DoneKinds(*p).empty());
         p->NextFrame();
-        EXPECT_EQ(DoneKinds(*p), (std::vector<std::intptr_t>{kind}));
+        EXPECT_EQ(DoneKinds(*p), (std::vector<std::intptr_t>{Number(kind)}));
         EXPECT_EQ(p->GetAlpha(), 0);
     }
 }
 
 TEST_F(ParticleTest, DripShownWithoutReseedEndsInItsFirstTimerFrame) {
     SetPointer({500, 400}, {500, 400});
-    auto p = Particle(7);
+    auto p = Particle(Kind::Drip);
     ASSERT_EQ(p->TotalTicks, 0);
     p->ShowAt({500, 400});
     EXPECT_EQ(p->GetPos(), p->StartPt);
@@ -294,8 +299,8 @@ TEST_F(ParticleTest, GlideWaitsGlidesRestsAndEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto p = Particle(6);
-        if (c.reseed) p->SetParams(Params(c.values), true);
+        auto p = Particle(Kind::Glide);
+        if (c.reseed) p->SetParams(Params(c.values), effects::MotionSetUp::Redraw);
         const std::vector<Frame> f = Run(*p, {500, 400}, c.reportingT);
         for (const auto& [t, frame] : c.checks) EXPECT_EQ(f[static_cast<std::size_t>(t)], frame) << "T = " << t;
         EXPECT_TRUE(DoneKinds(*p).empty());
@@ -306,8 +311,8 @@ TEST_F(ParticleTest, GlideWaitsGlidesRestsAndEnds) {
 
 TEST_F(ParticleTest, OrbitCirclesThePointerForEver) {
     SetPointer({500, 400}, {500, 400});
-    auto p = Particle(5);
-    p->SetParams(Params({100, 0, 10}), false);
+    auto p = Particle(Kind::Orbit);
+    p->SetParams(Params({100, 0, 10}), effects::MotionSetUp::Keep);
     const std::vector<Frame> f = Run(*p, {500, 400}, 360);
     EXPECT_EQ(f[0].pos, (Point{584, 384}));
     EXPECT_EQ(f[9].pos, (Point{484, 483}));
@@ -324,7 +329,7 @@ TEST_F(ParticleTest, OrbitCirclesThePointerForEver) {
 }
 
 TEST_F(ParticleTest, ZigZagTurnsBeyondItsBand) {
-    auto p = Particle(9);
+    auto p = Particle(Kind::ZigZag);
     p->StartPt.y = 300;
     p->Range = 20;
     p->VelY = 7;
@@ -339,8 +344,8 @@ TEST_F(ParticleTest, ZigZagTurnsBeyondItsBand) {
 
 TEST_F(ParticleTest, SwarmWithoutSwirlSettlesLikeAChainHead) {
     SetPointer({100, 100}, {100, 100});
-    auto p = Particle(10);
-    p->SetParams(Params({0, 0, 10, 20}), false);
+    auto p = Particle(Kind::Swarm);
+    p->SetParams(Params({0, 0, 10, 20}), effects::MotionSetUp::Keep);
     p->StartPt = {100, 100};
     p->EndPt = {1, -1};
     p->Range = 5;
@@ -355,25 +360,25 @@ TEST_F(ParticleTest, SwarmWithoutSwirlSettlesLikeAChainHead) {
 TEST_F(ParticleTest, EveryKindRunsItsCourseUnderTheRunLoop) {
     SetPointer({500, 400}, {500, 400});
     struct Case {
-        std::int32_t kind;
+        Kind kind;
         std::vector<std::int32_t> values;
         bool ends;
     };
     const std::vector<Case> cases{
-        {0, {20, 10, 30}, true},        {1, {20, 10, 10, 10}, true}, {2, {10, 20}, true},
-        {3, {20, 6, 5}, true},          {4, {50, 150, 20}, true},    {5, {100, 0, 10}, false},
-        {6, {60, -30, 5, 10, 5}, true}, {7, {20, 10}, true},         {8, {60, 60, 30}, true},
-        {9, {80, 20, 6, 40}, true},     {10, {5, 3, 0, 0}, false},
+        {Kind::Scatter, {20, 10, 30}, true},        {Kind::Burst, {20, 10, 10, 10}, true}, {Kind::Bounce, {10, 20}, true},
+        {Kind::HangDrop, {20, 6, 5}, true},          {Kind::Zoom, {50, 150, 20}, true},    {Kind::Orbit, {100, 0, 10}, false},
+        {Kind::Glide, {60, -30, 5, 10, 5}, true}, {Kind::Drip, {20, 10}, true},         {Kind::Toss, {60, 60, 30}, true},
+        {Kind::ZigZag, {80, 20, 6, 40}, true},     {Kind::Swarm, {5, 3, 0, 0}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << Number(c.kind));
         auto p = Particle(c.kind);
-        p->SetParams(Params(c.values), true);
+        p->SetParams(Params(c.values), effects::MotionSetUp::Redraw);
         p->ShowAt(app::g_pt_MousePos);
         desktop().RunUntil(desktop().Now() + 120000);
         EXPECT_TRUE(Record(*p).hasPicture);
         if (c.ends) {
-            EXPECT_EQ(DoneKinds(*p), (std::vector<std::intptr_t>{c.kind}));
+            EXPECT_EQ(DoneKinds(*p), (std::vector<std::intptr_t>{Number(c.kind)}));
             EXPECT_FALSE(p->GetTimer().Enabled());
         } else {
             EXPECT_TRUE(DoneKinds(*p).empty());

@@ -22,7 +22,7 @@ protected:
     }
 
     // A particle made from the generator's program-start state.
-    std::unique_ptr<effects::TItemFrom> Fresh(std::int32_t kind, std::int32_t alpha = 255) {
+    std::unique_ptr<effects::TItemFrom> Fresh(Kind kind, std::int32_t alpha = 255) {
         effects::ResetRandom();
         return Particle(kind, alpha);
     }
@@ -31,7 +31,7 @@ protected:
 TEST_F(ParticleSetUpTest, ConstructorDrawsInTheListedOrder) {
     {
         SCOPED_TRACE("kind 2");
-        auto p = Fresh(2);
+        auto p = Fresh(Kind::Bounce);
         EXPECT_EQ(p->GetTimer().Interval(), 26u);
         EXPECT_EQ(p->VelY, -12);
         EXPECT_EQ(p->VelX, -10);
@@ -39,7 +39,7 @@ TEST_F(ParticleSetUpTest, ConstructorDrawsInTheListedOrder) {
     }
     {
         SCOPED_TRACE("kind 3");
-        auto p = Fresh(3);
+        auto p = Fresh(Kind::HangDrop);
         EXPECT_EQ(p->GetTimer().Interval(), 66u);
         EXPECT_EQ(p->Phase, (std::array<std::int32_t, 4>{38, 5, 11, 0}));
         EXPECT_EQ(p->VelY, 9);
@@ -48,7 +48,7 @@ TEST_F(ParticleSetUpTest, ConstructorDrawsInTheListedOrder) {
     }
     {
         SCOPED_TRACE("kind 9, the pointer last moved right");
-        auto p = Fresh(9);
+        auto p = Fresh(Kind::ZigZag);
         EXPECT_EQ(p->GetTimer().Interval(), 26u);
         EXPECT_EQ(p->TotalTicks, 53);
         EXPECT_EQ(p->StartPt, (Point{495, 400}));
@@ -58,7 +58,7 @@ TEST_F(ParticleSetUpTest, ConstructorDrawsInTheListedOrder) {
     }
     {
         SCOPED_TRACE("kind 10");
-        auto p = Fresh(10);
+        auto p = Fresh(Kind::Swarm);
         EXPECT_EQ(p->GetTimer().Interval(), 66u);
         EXPECT_EQ(p->EndPt, (Point{1, 1}));
         EXPECT_EQ(p->Range, 1);
@@ -70,15 +70,15 @@ TEST_F(ParticleSetUpTest, ConstructorDrawsInTheListedOrder) {
 
 TEST_F(ParticleSetUpTest, TimerIntervalsAndStartingFramesByKind) {
     struct Case {
-        std::int32_t kind;
+        Kind kind;
         std::uint32_t minMs, maxMs;
         std::int32_t totalTicks;  // without Reseed; -1: random
     };
-    const std::vector<Case> cases{{0, 40, 79, 0},  {1, 40, 79, 0},   {2, 20, 39, 0},  {3, 40, 79, -1},
-                                  {4, 50, 50, 20}, {5, 50, 50, 360}, {6, 50, 50, 40}, {7, 20, 39, 0},
-                                  {8, 20, 39, -1}, {9, 20, 39, -1},  {10, 40, 79, 0}};
+    const std::vector<Case> cases{{Kind::Scatter, 40, 79, 0},  {Kind::Burst, 40, 79, 0},   {Kind::Bounce, 20, 39, 0},  {Kind::HangDrop, 40, 79, -1},
+                                  {Kind::Zoom, 50, 50, 20}, {Kind::Orbit, 50, 50, 360}, {Kind::Glide, 50, 50, 40}, {Kind::Drip, 20, 39, 0},
+                                  {Kind::Toss, 20, 39, -1}, {Kind::ZigZag, 20, 39, -1},  {Kind::Swarm, 40, 79, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << Number(c.kind));
         for (int i = 0; i < 20; ++i) {
             auto p = Particle(c.kind);
             EXPECT_GE(p->GetTimer().Interval(), c.minMs);
@@ -93,8 +93,8 @@ TEST_F(ParticleSetUpTest, TimerIntervalsAndStartingFramesByKind) {
 
 TEST_F(ParticleSetUpTest, ScatterEndsNearThePointer) {
     for (int i = 0; i < 50; ++i) {
-        auto p = Particle(0);
-        p->SetParams(Params({20, 10, 30}), true);
+        auto p = Particle(Kind::Scatter);
+        p->SetParams(Params({20, 10, 30}), effects::MotionSetUp::Redraw);
         EXPECT_GE(p->EndPt.x, 480);
         EXPECT_LE(p->EndPt.x, 519);
         EXPECT_GE(p->EndPt.y, 390);
@@ -103,8 +103,8 @@ TEST_F(ParticleSetUpTest, ScatterEndsNearThePointer) {
         EXPECT_LE(p->TotalTicks, 34);
         EXPECT_EQ(p->StartPt, (Point{500, 400}));
     }
-    auto still = Particle(0);
-    still->SetParams(Params({0, 0, 0}), true);
+    auto still = Particle(Kind::Scatter);
+    still->SetParams(Params({0, 0, 0}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(still->EndPt, (Point{500, 400}));
     EXPECT_EQ(still->TotalTicks, 1);
 }
@@ -112,7 +112,7 @@ TEST_F(ParticleSetUpTest, ScatterEndsNearThePointer) {
 TEST_F(ParticleSetUpTest, BounceIsThrownUpFromTheScreenBottom) {
     desktop().Reset({800, 600});
     for (int i = 0; i < 50; ++i) {
-        auto p = Particle(2);
+        auto p = Particle(Kind::Bounce);
         EXPECT_GE(p->VelX, -10);
         EXPECT_LE(p->VelX, 9);
         EXPECT_GE(p->VelY, -20);
@@ -120,7 +120,7 @@ TEST_F(ParticleSetUpTest, BounceIsThrownUpFromTheScreenBottom) {
         EXPECT_GE(p->Gravity, 1);
         EXPECT_LE(p->Gravity, 3);
         EXPECT_EQ(p->EndPt.y, 600);
-        p->SetParams(Params({-6, 20}), true);
+        p->SetParams(Params({-6, 20}), effects::MotionSetUp::Redraw);
         // A negative range still gives a non-negative random part: rnd(-6) is 0 to 5.
         EXPECT_GE(p->VelX, 3);
         EXPECT_LE(p->VelX, 8);
@@ -130,7 +130,7 @@ TEST_F(ParticleSetUpTest, BounceIsThrownUpFromTheScreenBottom) {
 }
 
 TEST_F(ParticleSetUpTest, HangDropIsOpaqueWhateverTheAlpha) {
-    auto p = Particle(3, 100);
+    auto p = Particle(Kind::HangDrop, 100);
     EXPECT_EQ(p->AlphaFrom, 255);
     EXPECT_EQ(p->AlphaTo, 255);
     EXPECT_EQ(p->StartPt, (Point{500, 400}));
@@ -138,8 +138,8 @@ TEST_F(ParticleSetUpTest, HangDropIsOpaqueWhateverTheAlpha) {
 }
 
 TEST_F(ParticleSetUpTest, OrbitTurnsOnceWhateverTheParameters) {
-    auto p = Particle(5, 180);
-    p->SetParams(Params({100, 45, 10, 7}), true);
+    auto p = Particle(Kind::Orbit, 180);
+    p->SetParams(Params({100, 45, 10, 7}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(p->TotalTicks, 360);
     EXPECT_EQ(p->Phase, (std::array<std::int32_t, 4>{360, 0, 0, 0}));
     EXPECT_EQ(p->AlphaFrom, 180);
@@ -158,7 +158,7 @@ TEST_F(ParticleSetUpTest, TossIsThrownBackAgainstThePointersMotion) {
         SCOPED_TRACE(c.name);
         SetPointer(c.before, {500, 400});
         for (int i = 0; i < 20; ++i) {
-            auto p = Particle(8);
+            auto p = Particle(Kind::Toss);
             EXPECT_GE(p->EndPt.x - 500, c.minDx);
             EXPECT_LE(p->EndPt.x - 500, c.maxDx);
             EXPECT_GE(400 - p->EndPt.y, 50);
@@ -168,11 +168,11 @@ TEST_F(ParticleSetUpTest, TossIsThrownBackAgainstThePointersMotion) {
 }
 
 TEST_F(ParticleSetUpTest, ReseedKeepsTheConstructorsStartIntervalAndAlphas) {
-    auto p = Particle(7, 200);
+    auto p = Particle(Kind::Drip, 200);
     const Point start = p->StartPt;
     const std::uint32_t interval = p->GetTimer().Interval();
     SetPointer({0, 0}, {10, 10});  // Reseed reads the pointer, but drips from the start
-    p->SetParams(Params({20, 10}), true);
+    p->SetParams(Params({20, 10}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(p->StartPt, start);
     EXPECT_EQ(p->GetTimer().Interval(), interval);
     EXPECT_EQ(p->AlphaFrom, 200);
@@ -184,21 +184,21 @@ TEST_F(ParticleSetUpTest, ReseedKeepsTheConstructorsStartIntervalAndAlphas) {
 }
 
 TEST_F(ParticleSetUpTest, ZigZagBandOfOneStaysOne) {
-    auto p = Particle(9);
-    p->SetParams(Params({80, 1, 6, 40}), true);
+    auto p = Particle(Kind::ZigZag);
+    p->SetParams(Params({80, 1, 6, 40}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(p->Range, 1);
 }
 
 TEST_F(ParticleSetUpTest, SwarmSignsAreNeverZero) {
     for (int i = 0; i < 50; ++i) {
-        auto p = Particle(10);
+        auto p = Particle(Kind::Swarm);
         EXPECT_TRUE(p->SignX == 1 || p->SignX == -1);
         EXPECT_TRUE(p->SignY == 1 || p->SignY == -1);
         EXPECT_GE(p->EndPt.x, -1);
         EXPECT_LE(p->EndPt.x, 1);
         EXPECT_GE(p->EndPt.y, -1);
         EXPECT_LE(p->EndPt.y, 1);
-        p->SetParams(Params({5, 3}), true);
+        p->SetParams(Params({5, 3}), effects::MotionSetUp::Redraw);
         EXPECT_EQ(p->Range, 5);
         EXPECT_GE(p->Swirl, 0);
         EXPECT_LE(p->Swirl, 2);
@@ -206,11 +206,11 @@ TEST_F(ParticleSetUpTest, SwarmSignsAreNeverZero) {
 }
 
 TEST_F(ParticleSetUpTest, ZoomAndGlideDrawNothingFromTheGenerator) {
-    for (const std::int32_t kind : {4, 6}) {
-        SCOPED_TRACE(testing::Message() << "kind " << kind);
+    for (const Kind kind : {Kind::Zoom, Kind::Glide}) {
+        SCOPED_TRACE(testing::Message() << "kind " << Number(kind));
         const auto draws = effects::RandomDrawCount();
         auto p = Particle(kind, 200);
-        p->SetParams(Params({60, 120, 8, 4, 2}), true);
+        p->SetParams(Params({60, 120, 8, 4, 2}), effects::MotionSetUp::Redraw);
         EXPECT_EQ(effects::RandomDrawCount(), draws);
         EXPECT_EQ(p->StartPt, (Point{500, 400}));
         EXPECT_EQ(p->AlphaFrom, 200);
@@ -219,18 +219,18 @@ TEST_F(ParticleSetUpTest, ZoomAndGlideDrawNothingFromTheGenerator) {
 }
 
 TEST_F(ParticleSetUpTest, ZoomAndGlideReadTheirParameters) {
-    auto zoom = Particle(4);
-    zoom->SetParams(Params({60, 120, 8}), true);
+    auto zoom = Particle(Kind::Zoom);
+    zoom->SetParams(Params({60, 120, 8}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(zoom->ZoomFrom, 60);
     EXPECT_EQ(zoom->ZoomTo, 120);
     EXPECT_EQ(zoom->TotalTicks, 8);
 
-    auto glide = Particle(6);
-    glide->SetParams(Params({60, -20, 3, 8, 4}), true);
+    auto glide = Particle(Kind::Glide);
+    glide->SetParams(Params({60, -20, 3, 8, 4}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(glide->EndPt, (Point{560, 380}));
     EXPECT_EQ(glide->Phase, (std::array<std::int32_t, 4>{3, 8, 4, 0}));
     EXPECT_EQ(glide->TotalTicks, 15);
-    glide->SetParams(Params({0, 0, -3, 0, -4}), true);
+    glide->SetParams(Params({0, 0, -3, 0, -4}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(glide->Phase, (std::array<std::int32_t, 4>{0, 20, 0, 0}));
 }
 

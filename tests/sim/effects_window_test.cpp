@@ -21,8 +21,8 @@ using platform::Size;
 
 class Probe : public effects::TBaseForm {
 public:
-    Probe(platform::WindowHandle controller, std::unique_ptr<platform::Bitmap> image, std::int32_t alpha)
-        : TBaseForm(controller, std::move(image), alpha, 0, false) {}
+    Probe(const effects::EffectWiring& wiring, std::unique_ptr<platform::Bitmap> image, std::int32_t alpha)
+        : TBaseForm(wiring, std::move(image), alpha, 0, effects::Colouring::AsDrawn) {}
 
     // What the next Advance sets; unset fields are left as they are.
     std::optional<Point> nextPos;
@@ -42,7 +42,7 @@ protected:
 class EffectWindowTest : public testsupport::EffectsFixture {
 protected:
     std::unique_ptr<Probe> NewProbe(std::int32_t alpha = 255) {
-        return std::make_unique<Probe>(Controller(), Image32(), alpha);
+        return std::make_unique<Probe>(Wiring(), Image32(), alpha);
     }
 };
 
@@ -103,14 +103,14 @@ TEST_F(EffectWindowTest, ShowAtDrawsWhereAdvanceMovedItButRemembersTheSpawnPoint
 
 TEST_F(EffectWindowTest, SetParamsCopiesOnlyTheCountedValues) {
     auto w = NewProbe();
-    w->SetParams(Params({1, 2, 3}), false);
+    w->SetParams(Params({1, 2, 3}), effects::MotionSetUp::Keep);
     EXPECT_EQ(w->GetValue(), (std::array<std::int32_t, 10>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
     effects::EffectParams oneMore = Params({9});
     oneMore.Value[1] = 99;  // beyond the count: not copied
-    w->SetParams(oneMore, false);
+    w->SetParams(oneMore, effects::MotionSetUp::Keep);
     EXPECT_EQ(w->GetValue(), (std::array<std::int32_t, 10>{9, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(w->reseeds, 0);
-    w->SetParams(Params({}), true);
+    w->SetParams(Params({}), effects::MotionSetUp::Redraw);
     EXPECT_EQ(w->reseeds, 1);
 }
 
@@ -126,7 +126,7 @@ TEST_F(EffectWindowTest, ANeverShownWindowReleasesItsImageAndTimer) {
 }
 
 TEST_F(EffectWindowTest, AnImageThatFailedToLoadGivesAnEmptyWindowThatStillRuns) {
-    auto w = std::make_unique<Probe>(Controller(), platform::Bitmap::FromFile(file("missing.png").string()), 255);
+    auto w = std::make_unique<Probe>(Wiring(), platform::Bitmap::FromFile(file("missing.png").string()), 255);
     w->ShowAt({10, 20});
     EXPECT_EQ(Record(*w).pictureSize, (Size{0, 0}));
     w->nextPos = Point{30, 40};
@@ -140,16 +140,10 @@ TEST_F(EffectWindowTest, AnImageThatFailedToLoadGivesAnEmptyWindowThatStillRuns)
 // Which frames render the image anew and which only move the window or set
 // its constant alpha, on both drawing paths. What the screen shows is the
 // same either way.
-class DrawingPathTest : public EffectWindowTest {
-protected:
-    void TearDown() override {
-        effects::TBaseForm::SetDrawingPath(effects::TBaseForm::DrawingPath::Retained);
-        EffectWindowTest::TearDown();
-    }
-};
+class DrawingPathTest : public EffectWindowTest {};
 
 TEST_F(DrawingPathTest, AnUnchangedImageIsRenderedOnceAndOnlyANewAlphaHandsPixelsOver) {
-    using Path = effects::TBaseForm::DrawingPath;
+    using Path = effects::DrawingPath;
     struct Frame {
         std::optional<Point> pos;
         std::optional<std::int32_t> alpha;
@@ -163,7 +157,7 @@ TEST_F(DrawingPathTest, AnUnchangedImageIsRenderedOnceAndOnlyANewAlphaHandsPixel
     // hand the kept surface over again. Literal: every drawn frame renders.
     for (const Case c : {Case{Path::Retained, 1, 3}, Case{Path::Literal, 5, 5}}) {
         SCOPED_TRACE(c.path == Path::Retained ? "retained" : "literal");
-        effects::TBaseForm::SetDrawingPath(c.path);
+        drawingPath_ = c.path;
         auto w = NewProbe();
         w->ShowAt({10, 20});
         for (const Frame& f : frames) {
@@ -182,21 +176,21 @@ TEST_F(DrawingPathTest, AnUnchangedImageIsRenderedOnceAndOnlyANewAlphaHandsPixel
 }
 
 TEST_F(DrawingPathTest, EveryZoomFrameIsRenderedAndTheScreenMatchesTheLiteralPath) {
-    using Path = effects::TBaseForm::DrawingPath;
+    using Path = effects::DrawingPath;
     std::vector<std::vector<std::uint8_t>> screens[2];
     std::uint64_t renders[2] = {};
     for (const Path path : {Path::Literal, Path::Retained}) {
         const int i = path == Path::Retained;
-        effects::TBaseForm::SetDrawingPath(path);
+        drawingPath_ = path;
         effects::ResetRandom();
         SetPointer({100, 100}, {100, 100});
         // A zoom particle and a fading scatter particle, side by side.
-        auto zoom = Particle(4);
-        zoom->SetParams(Params({50, 150, 6}), true);
+        auto zoom = Particle(Kind::Zoom);
+        zoom->SetParams(Params({50, 150, 6}), effects::MotionSetUp::Redraw);
         zoom->ShowAt({100, 100});
         SetPointer({100, 100}, {200, 100});
-        auto scatter = Particle(0);
-        scatter->SetParams(Params({40, 30, 8, 0}), true);
+        auto scatter = Particle(Kind::Scatter);
+        scatter->SetParams(Params({40, 30, 8, 0}), effects::MotionSetUp::Redraw);
         scatter->ShowAt({200, 100});
         for (int frame = 0; frame < 10; ++frame) {
             zoom->NextFrame();

@@ -115,7 +115,7 @@ TEST_F(ModalTest, WithNoInputLeftTheUserClosesTheDialog) {
 
 TEST_F(ModalTest, TheLoopDispatchesMessagesBeforeEachStepAndAStepMayRunTheClock) {
     platform::PostMessageTo(mainWindow.Handle(), kNote, 0, 0);
-    platform::Timer timer(40, true);
+    platform::Timer timer(40, platform::TimerStart::Running);
     int ticks = 0;
     timer.OnTimer = [&] { ++ticks; };
     Step([&] {

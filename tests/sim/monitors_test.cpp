@@ -122,10 +122,10 @@ TEST_F(MonitorParticlesTest, ABounceFallsToItsOwnMonitorsFloorAndEndsBeyondItsEd
     for (const OnMonitor& c : kEachMonitor) {
         SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
         SetPointer(c.pointer, c.pointer);
-        auto p = Particle(static_cast<std::int32_t>(effects::ParticleKind::Bounce));
+        auto p = Particle(effects::ParticleKind::Bounce);
         EXPECT_EQ(p->Screen, c.screen);
         EXPECT_EQ(p->EndPt.y, c.screen.bottom);
-        p->SetParams(Params({10, 30}), true);
+        p->SetParams(Params({10, 30}), effects::MotionSetUp::Redraw);
         const std::vector<Point> places = RunToEnd(*p, c.pointer);
         ASSERT_FALSE(DoneKinds(*p).empty()) << "never left the monitor";
         bool landed = false;
@@ -145,7 +145,7 @@ TEST_F(MonitorParticlesTest, AHangingDropEndsOnItsOwnMonitorsFloor) {
     for (const OnMonitor& c : kEachMonitor) {
         SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
         SetPointer(c.pointer, c.pointer);
-        auto p = Particle(static_cast<std::int32_t>(effects::ParticleKind::HangDrop));
+        auto p = Particle(effects::ParticleKind::HangDrop);
         EXPECT_EQ(p->EndPt, (Point{c.pointer.x, c.screen.bottom}));
         const std::vector<Point> places = RunToEnd(*p, c.pointer);
         ASSERT_FALSE(DoneKinds(*p).empty());
@@ -166,9 +166,8 @@ TEST_F(MonitorParticlesTest, AZoomFrameIsNeverLargerThanItsOwnMonitor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
         SetPointer(c.pointer, c.pointer);
-        effects::TItemFrom p(Controller(), platform::Bitmap::FromFile(big), 255,
-                             static_cast<std::int32_t>(effects::ParticleKind::Zoom), false);
-        p.SetParams(Params({500, 500, 4}), true);
+        effects::TItemFrom p(Wiring(), platform::Bitmap::FromFile(big), 255, Kind::Zoom, effects::Colouring::AsDrawn);
+        p.SetParams(Params({500, 500, 4}), effects::MotionSetUp::Redraw);
         p.ShowAt(c.pointer);
         EXPECT_EQ(Record(p).pictureSize, (platform::Size{static_cast<std::int32_t>(c.side),
                                                           static_cast<std::int32_t>(c.side)}));

@@ -483,20 +483,20 @@ TEST_F(PreviewRunTest, PointerEventsComeOnlyWithTheHookLibrary) {
 // The screen and the trace of a whole run are the same whether the effect
 // windows retain their surfaces or render every frame anew.
 TEST_F(PreviewRunTest, RetainedDrawingShowsWhatTheLiteralPathShows) {
-    using Path = effects::TBaseForm::DrawingPath;
+    using Path = effects::DrawingPath;
     for (const char* category : {"Spark", "Halo"}) {
         SCOPED_TRACE(category);
         std::string traces[2];
         std::vector<std::vector<std::uint8_t>> frames[2];
         for (const Path path : {Path::Literal, Path::Retained}) {
             const int i = path == Path::Retained;
-            effects::TBaseForm::SetDrawingPath(path);
             const preview::PrivateProgramFolder folder(pack());
             preview::RunSetup setup;
             setup.programFolder = folder.path();
             setup.durationMs = 800;
             setup.screen = {240, 180};
             setup.start = {120, 90};
+            setup.drawingPath = path;
             setup.path = [] { return preview::BuiltInPathSource("figure8", {240, 180}, {120, 90}, 800); };
             std::ostringstream text;
             preview::TraceWriter trace(text);
@@ -516,7 +516,6 @@ TEST_F(PreviewRunTest, RetainedDrawingShowsWhatTheLiteralPathShows) {
             preview::RunProgramOnDesktop(setup, hooks);
             traces[i] = text.str();
         }
-        effects::TBaseForm::SetDrawingPath(Path::Retained);
         EXPECT_EQ(traces[1], traces[0]);
         EXPECT_NE(traces[0].find("\"ev\":\"draw\""), std::string::npos);
         ASSERT_EQ(frames[1].size(), frames[0].size());

@@ -121,10 +121,26 @@ TEST_F(RecoveryTest, WithTheEffectsOffADesktopChangeChangesNothing) {
 
 TEST_F(RecoveryTest, TheWatchEndsWithTheController) {
     Start();
-    ASSERT_EQ(desktop().desktopChangeWatchTarget, C().Handle());
-    ASSERT_EQ(desktop().desktopChangeWatchMessage, app::WM_DESKTOP_CHANGED);
+    ASSERT_EQ(desktop().desktopChangeWatch.target, C().Handle());
+    ASSERT_EQ(desktop().desktopChangeWatch.message, app::WM_DESKTOP_CHANGED);
+    ASSERT_EQ(desktop().foregroundWatch.target, C().Handle());
     StopProgram();
-    EXPECT_EQ(desktop().desktopChangeWatchTarget, 0u);
+    EXPECT_EQ(desktop().desktopChangeWatch.target, 0u);
+    EXPECT_EQ(desktop().foregroundWatch.target, 0u);
+}
+
+// Each start afresh re-installs the hook once: the count of enables tells
+// how many messages the controller took.
+TEST_F(RecoveryTest, ABurstOfChangesBeforeTheMessageIsTakenStartsAfreshOnce) {
+    Start();
+    const int enables = desktop().hook.enableCalls;
+    for (int i = 0; i < 3; ++i) desktop().ChangeDesktop();
+    desktop().DrainQueue();
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
+    // Once the message is taken, the next change gives a message of its own.
+    desktop().ChangeDesktop();
+    desktop().DrainQueue();
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 2);
 }
 
 // ---------------------------------------------------------------- the watchdog

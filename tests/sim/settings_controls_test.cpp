@@ -18,10 +18,12 @@ namespace user = platform::user;
 
 namespace {
 
+using Check = platform::ListView::Check;
+
 using platform::kNoItem;
 
-platform::ControlSpec OnNoForm(std::uint32_t options = 0, std::int32_t group = 0) {
-    return {static_cast<platform::Form*>(nullptr), 0, 0, 10, 10, "", options, 100, group};
+platform::ControlSpec OnNoForm(std::uint32_t options = 0) {
+    return {static_cast<platform::Form*>(nullptr), 0, 0, 10, 10, "", options, 100};
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -47,22 +49,22 @@ TEST(SimControls, CaptionsCollateLikeTextWithCaseAsTheTieBreak) {
 
 TEST(SimControls, ASortedListPlacesItemsByCaptionAndKeepsEqualOnesInOrder) {
     platform::ListView list(OnNoForm(platform::option::kSortByCaption));
-    EXPECT_EQ(list.AddItem("Star", true, "1"), 0);
-    EXPECT_EQ(list.AddItem("heart", true, "2"), 0);
-    EXPECT_EQ(list.AddItem("Star", true, "3"), 2);
-    EXPECT_EQ(list.AddItem("star", true, "4"), 1);
+    EXPECT_EQ(list.AddItem("Star", Check::On, "1"), 0);
+    EXPECT_EQ(list.AddItem("heart", Check::On, "2"), 0);
+    EXPECT_EQ(list.AddItem("Star", Check::On, "3"), 2);
+    EXPECT_EQ(list.AddItem("star", Check::On, "4"), 1);
     std::vector<std::string> data;
     for (int i = 0; i < list.Count(); ++i) data.push_back(list.ItemData(i));
     EXPECT_EQ(data, (std::vector<std::string>{"2", "4", "1", "3"}));
 
     platform::ListView unsorted(OnNoForm());
-    unsorted.AddItem("b", true, "");
-    EXPECT_EQ(unsorted.AddItem("a", true, ""), 1);
+    unsorted.AddItem("b", Check::On);
+    EXPECT_EQ(unsorted.AddItem("a", Check::On), 1);
 }
 
 TEST(SimControls, SelectingRaisesTheLeftItemThenTheNewOneAndNothingForTheSameItem) {
     platform::ListView list(OnNoForm());
-    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption, false, "");
+    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption);
     std::vector<std::pair<int, bool>> events;
     list.OnSelectItem = [&](int item, bool selected) { events.emplace_back(item, selected); };
     list.Select(0);
@@ -131,11 +133,12 @@ TEST(SimControls, ACheckBoxChangesBeforeItsClickAndMouseUpEvents) {
     EXPECT_TRUE(box.Checked());
 }
 
-TEST(SimControls, OptionButtonsExcludeEachOtherWithinTheirParentAndGroup) {
-    platform::GroupBox boxA(OnNoForm()), boxB(OnNoForm());
-    platform::RadioButton a1({&boxA, 0, 0, 1, 1, "", platform::option::kChecked, 0, 1});
-    platform::RadioButton a2({&boxA, 0, 0, 1, 1, "", 0, 0, 1});
-    platform::RadioButton b1({&boxB, 0, 0, 1, 1, "", platform::option::kChecked, 0, 1});
+TEST(SimControls, OptionButtonsExcludeEachOtherWithinTheirGroup) {
+    platform::GroupBox box(OnNoForm());
+    platform::RadioGroup a, b;
+    platform::RadioButton a1({&box, 0, 0, 1, 1, "", platform::option::kChecked, 0, &a});
+    platform::RadioButton a2({&box, 0, 0, 1, 1, "", 0, 0, &a});
+    platform::RadioButton b1({&box, 0, 0, 1, 1, "", platform::option::kChecked, 0, &b});
     a2.SetChecked(true);
     EXPECT_FALSE(a1.Checked());
     EXPECT_TRUE(a2.Checked());

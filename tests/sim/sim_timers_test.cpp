@@ -16,15 +16,17 @@
 namespace {
 
 using platform::Timer;
+constexpr platform::TimerStart kRunning = platform::TimerStart::Running;
+constexpr platform::TimerStart kStopped = platform::TimerStart::Stopped;
 
 struct Timers {
     std::map<std::string, std::unique_ptr<Timer>> byName;
     std::vector<std::string> log;
 
     // Created in call order, with a handler that logs and then runs `then`.
-    Timer& Make(const std::string& name, std::uint32_t interval, bool enabled,
+    Timer& Make(const std::string& name, std::uint32_t interval, platform::TimerStart start,
                 std::function<void(Timers&)> then = {}) {
-        auto timer = std::make_unique<Timer>(interval, enabled);
+        auto timer = std::make_unique<Timer>(interval, start);
         Timer& t = *timer;
         byName[name] = std::move(timer);
         t.OnTimer = [this, name, then] {
@@ -57,37 +59,37 @@ std::vector<TimerScenario> Scenarios() {
     return {
         {"TiesGoToTheTimerCreatedFirst",
          [](Timers& t) {
-             t.Make("a", 30, true);
-             t.Make("b", 20, true);
-             t.Make("c", 30, true);
+             t.Make("a", 30, kRunning);
+             t.Make("b", 20, kRunning);
+             t.Make("c", 30, kRunning);
          },
          60, {"b@20", "a@30", "c@30", "b@40", "a@60", "b@60", "c@60"}},
         {"CreationOrderWinsOverTheOrderOfEnabling",
          [](Timers& t) {
-             t.Make("first", 50, false);
-             t.Make("second", 50, false);
+             t.Make("first", 50, kStopped);
+             t.Make("second", 50, kStopped);
              t["second"].SetEnabled(true);
              t["first"].SetEnabled(true);
          },
          100, {"first@50", "second@50", "first@100", "second@100"}},
         {"NextDueIsTheFiringTimePlusTheInterval",
-         [](Timers& t) { t.Make("a", 7, true); }, 21, {"a@7", "a@14", "a@21"}},
+         [](Timers& t) { t.Make("a", 7, kRunning); }, 21, {"a@7", "a@14", "a@21"}},
         {"SameIntervalAgainChangesNothing",
          [](Timers& t) {
-             t.Make("a", 10, true);
-             t.Make("poke", 5, true, Once([](Timers& all) { all["a"].SetInterval(10); }));
+             t.Make("a", 10, kRunning);
+             t.Make("poke", 5, kRunning, Once([](Timers& all) { all["a"].SetInterval(10); }));
          },
          20, {"poke@5", "a@10", "poke@10", "poke@15", "a@20", "poke@20"}},
         {"NewIntervalRestartsFromNow",
          [](Timers& t) {
-             t.Make("a", 10, true);
-             t.Make("poke", 15, true, Once([](Timers& all) { all["a"].SetInterval(20); }));
+             t.Make("a", 10, kRunning);
+             t.Make("poke", 15, kRunning, Once([](Timers& all) { all["a"].SetInterval(20); }));
          },
          55, {"a@10", "poke@15", "poke@30", "a@35", "poke@45", "a@55"}},
         {"ReenabledTimerKeepsItsCreationOrderOnTies",
          [](Timers& t) {
-             t.Make("b", 20, true);
-             t.Make("a", 10, true, Once([](Timers& all) {
+             t.Make("b", 20, kRunning);
+             t.Make("a", 10, kRunning, Once([](Timers& all) {
                         all["a"].SetEnabled(false);
                         all["a"].SetEnabled(true);
                     }));
@@ -95,21 +97,21 @@ std::vector<TimerScenario> Scenarios() {
          40, {"a@10", "b@20", "a@20", "a@30", "b@40", "a@40"}},
         {"DisabledTimerNeverFires",
          [](Timers& t) {
-             t.Make("off", 10, false);
-             t.Make("stopped", 10, true, [](Timers& all) { all["stopped"].SetEnabled(false); });
+             t.Make("off", 10, kStopped);
+             t.Make("stopped", 10, kRunning, [](Timers& all) { all["stopped"].SetEnabled(false); });
          },
          100, {"stopped@10"}},
-        {"ZeroIntervalNeverFires", [](Timers& t) { t.Make("zero", 0, true); }, 100, {}},
+        {"ZeroIntervalNeverFires", [](Timers& t) { t.Make("zero", 0, kRunning); }, 100, {}},
         {"TimerDestroyedByATieFiredFirstDoesNotFire",
          [](Timers& t) {
-             t.Make("killer", 10, true, [](Timers& all) { all.byName.erase("victim"); });
-             t.Make("victim", 10, true);
+             t.Make("killer", 10, kRunning, [](Timers& all) { all.byName.erase("victim"); });
+             t.Make("victim", 10, kRunning);
          },
          20, {"killer@10", "killer@20"}},
         {"TimerEnabledInATickIsDueFromThatTick",
          [](Timers& t) {
-             t.Make("late", 10, false);
-             t.Make("starter", 25, true, Once([](Timers& all) { all["late"].SetEnabled(true); }));
+             t.Make("late", 10, kStopped);
+             t.Make("starter", 25, kRunning, Once([](Timers& all) { all["late"].SetEnabled(true); }));
          },
          50, {"starter@25", "late@35", "late@45", "starter@50"}},
     };
@@ -139,7 +141,7 @@ TEST(SimTimersAndInput, InputAtATimersMomentComesFirstAndRunsResume) {
     sim::Desktop& desktop = sim::Desktop::Get();
     desktop.Reset();
     std::vector<std::string> log;
-    Timer timer(10, true);
+    Timer timer(10, kRunning);
     timer.OnTimer = [&] {
         log.push_back("tick@" + std::to_string(desktop.Now()) + " at x=" + std::to_string(desktop.pointer().x));
     };

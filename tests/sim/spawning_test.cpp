@@ -21,7 +21,6 @@ class SpawningTest : public testsupport::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        effects::SetEvents(&created_);
         WriteFile("Category.ini",
                   "[General]\r\nCount=6\r\nName0=Chain\r\nName1=Spawn\r\nName2=Ring\r\nName3=Group\r\n"
                   "Name4=Off\r\nName5=Odd\r\n"
@@ -38,7 +37,7 @@ protected:
             sim::WritePngRgba(path.string(), 4, 4, rgba);
             images_.push_back(app::s_ExePath + "Cursor\\Img\\" + name + ".png");
         }
-        StartProgram();
+        StartProgram({effects::DrawingPath::Retained, &created_});
         app::g_b_RandomColor = false;
         app::g_b_RandomImage = false;
         *app::g_sl_SelectCursor = images_;
@@ -59,11 +58,6 @@ protected:
 
     // Whether the window's image loaded (the test images are 4 x 4).
     static bool ImageLoaded(const effects::TBaseForm& w) { return w.GetImage() && w.GetImage()->Width() == 4; }
-
-    void TearDown() override {
-        effects::SetEvents(nullptr);
-        SimFixture::TearDown();
-    }
 
     // The image path each new window was given, in order of creation.
     struct CreatedImages : effects::EffectEvents {

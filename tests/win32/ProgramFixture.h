@@ -169,7 +169,6 @@ protected:
         app::s_ExePath = folder_.Path();
         ASSERT_EQ(app::s_ExePath.back(), '\\');
         effects::ResetRandom();
-        effects::SetEvents(&trace_);
         // Unless a test says otherwise: no autostart entry written at the
         // end, no tray icon.
         Write("Config.ini", "[General]\r\nAutoStartup=0\r\nTrayIcon=0\r\n");
@@ -178,14 +177,14 @@ protected:
     void TearDown() override {
         StopProgram();
         EXPECT_TRUE(shutdownErrors_.empty()) << shutdownErrors_.front();
-        effects::SetEvents(nullptr);
         app::ResetGlobalForTests();
     }
 
-    // Creates the program's forms as the entry point does.
+    // Creates the program's forms as the entry point does; the controller
+    // reports to trace_.
     void StartProgram() {
         owner_ = std::make_unique<app::FormOwner>();
-        app::CreateProgramForms(*owner_);
+        app::CreateProgramForms(*owner_, {effects::DrawingPath::Retained, &trace_});
     }
 
     void StopProgram() {

@@ -25,6 +25,8 @@ namespace user = platform::user;
 
 namespace {
 
+using Check = platform::ListView::Check;
+
 using platform::ControlSpec;
 using platform::MouseButton;
 namespace option = platform::option;
@@ -254,12 +256,13 @@ TEST_F(ControlsTest, ACheckBoxThatTakesNoInputIgnoresTheUserAndSetCheckedRaisesN
     }
 }
 
-TEST_F(ControlsTest, CheckingAnOptionButtonUnchecksOnlyTheOthersOfItsParentAndGroup) {
+TEST_F(ControlsTest, CheckingAnOptionButtonUnchecksOnlyTheOthersOfItsGroup) {
     platform::GroupBox box({&form, 208, 19, 225, 342, " Category "});
-    platform::RadioButton random({&box, 88, 318, 58, 17, "Random", option::kChecked, 0, 1});
-    platform::RadioButton original({&box, 160, 318, 58, 17, "Original", 0, 0, 1});
-    platform::RadioButton otherGroup({&box, 88, 290, 58, 17, "Other", option::kChecked, 0, 2});
-    platform::RadioButton onTheForm({&form, 8, 8, 58, 17, "Form", option::kChecked, 0, 1});
+    platform::RadioGroup colour, other, onForm;
+    platform::RadioButton random({&box, 88, 318, 58, 17, "Random", option::kChecked, 0, &colour});
+    platform::RadioButton original({&box, 160, 318, 58, 17, "Original", 0, 0, &colour});
+    platform::RadioButton otherGroup({&box, 88, 290, 58, 17, "Other", option::kChecked, 0, &other});
+    platform::RadioButton onTheForm({&form, 8, 8, 58, 17, "Form", option::kChecked, 0, &onForm});
 
     EXPECT_TRUE(random.Checked());
     original.SetChecked(true);
@@ -365,17 +368,17 @@ protected:
 
 TEST_F(ListViewTest, ASortedListPlacesEachItemByTheSystemsCollation) {
     for (const char* caption : {"Sparkle", "bubble", "sparkles", "sparkle", "Aurora", "2nd"})
-        list.AddItem(caption, false, "");
+        list.AddItem(caption);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"2nd", "Aurora", "bubble", "sparkle", "Sparkle", "sparkles"}));
     EXPECT_LT(platform::CompareCaptions("sparkle", "Sparkle"), 0);
     EXPECT_EQ(platform::CompareCaptions("Snow", "Snow"), 0);
 }
 
 TEST_F(ListViewTest, EqualCaptionsKeepTheOrderOfAddingAndEachItemItsData) {
-    EXPECT_EQ(list.AddItem("Snow", true, "first"), 0);
-    EXPECT_EQ(list.AddItem("Rain", false, "rain"), 0);
-    EXPECT_EQ(list.AddItem("Snow", false, "second"), 2);
-    EXPECT_EQ(list.AddItem("Zephyr", true, "last"), 3);
+    EXPECT_EQ(list.AddItem("Snow", Check::On, "first"), 0);
+    EXPECT_EQ(list.AddItem("Rain", Check::Off, "rain"), 0);
+    EXPECT_EQ(list.AddItem("Snow", Check::Off, "second"), 2);
+    EXPECT_EQ(list.AddItem("Zephyr", Check::On, "last"), 3);
     ASSERT_EQ(list.Count(), 4);
     const std::vector<std::string> data = {list.ItemData(0), list.ItemData(1), list.ItemData(2), list.ItemData(3)};
     EXPECT_EQ(data, (std::vector<std::string>{"rain", "first", "second", "last"}));
@@ -387,13 +390,13 @@ TEST_F(ListViewTest, EqualCaptionsKeepTheOrderOfAddingAndEachItemItsData) {
 
 TEST_F(ListViewTest, AnUnsortedListAppends) {
     platform::ListView plain({&form, 36, 168, 145, 125, "", option::kCheckBoxes, 120});
-    for (const char* caption : {"star", "heart", "Moon"}) plain.AddItem(caption, true, "");
+    for (const char* caption : {"star", "heart", "Moon"}) plain.AddItem(caption, Check::On);
     EXPECT_EQ(plain.ItemCaption(0), "star");
     EXPECT_EQ(plain.ItemCaption(2), "Moon");
 }
 
 TEST_F(ListViewTest, SelectingRaisesTheItemLeftThenTheItemSelected) {
-    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption, false, "");
+    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption);
     struct Step {
         int select;
         std::vector<SelectEvent> raised;
@@ -414,12 +417,12 @@ TEST_F(ListViewTest, SelectingRaisesTheItemLeftThenTheItemSelected) {
     }
     list.Select(1);
     EXPECT_EQ(list.Selected(), 1);
-    list.AddItem("0", false, "");  // sorted before the selection
+    list.AddItem("0");  // sorted before the selection
     EXPECT_EQ(list.Selected(), 2);
 }
 
 TEST_F(ListViewTest, CheckChangesAndClearingRaiseNoSelectionEvent) {
-    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption, false, "");
+    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption);
     list.Select(1);
     events.clear();
 
@@ -436,14 +439,14 @@ TEST_F(ListViewTest, CheckChangesAndClearingRaiseNoSelectionEvent) {
 }
 
 TEST_F(ListViewTest, CheckedStatesOutliveTheCheckBoxes) {
-    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption, false, "");
+    for (const char* caption : {"a", "b", "c"}) list.AddItem(caption);
     list.SetItemChecked(0, true);
     list.SetCheckBoxes(false);
     EXPECT_FALSE(list.CheckBoxes());
     EXPECT_FALSE(ListView_GetExtendedListViewStyle(nuxotest::ControlWindow(list)) & LVS_EX_CHECKBOXES);
     EXPECT_TRUE(list.ItemChecked(0));
     list.SetItemChecked(1, true);
-    list.AddItem("d", true, "");
+    list.AddItem("d", Check::On);
 
     list.SetCheckBoxes(true);
     const HWND window = nuxotest::ControlWindow(list);

@@ -65,8 +65,9 @@ protected:
 
     // A particle nobody set up: it only has to exist and be owned.
     std::unique_ptr<effects::TBaseForm> NewWindow() {
-        return std::make_unique<effects::TItemFrom>(Controller().Handle(), platform::Bitmap::FromFile(""), 255, 99,
-                                                    false);
+        constexpr auto kNoSuchKind = static_cast<effects::ParticleKind>(99);
+        return std::make_unique<effects::TItemFrom>(Controller().WiringForWindows(), platform::Bitmap::FromFile(""),
+                                                    255, kNoSuchKind, effects::Colouring::AsDrawn);
     }
 };
 

@@ -242,25 +242,27 @@ protected:
     }
 };
 
+using Kind = effects::ParticleKind;
+
 struct KindCase {
-    std::int32_t kind;
+    Kind kind;
     effects::EffectParams params;
     bool ends;
 };
 
 // Short animations: each ending kind is over within a few seconds.
 const KindCase kKinds[] = {
-    {0, {{40, 40, 10}, 3}, true},          // scatter
-    {1, {{40, 10, 5, 5}, 4}, true},        // burst
-    {2, {{2000, 20}, 2}, true},            // bounce, fast enough to leave the screen soon
-    {3, {{5, 3, 10}, 3}, true},            // hang and drop
-    {4, {{50, 150, 10}, 3}, true},         // zoom from 50 % to 150 %
-    {5, {{40, 0, 10}, 3}, false},          // orbit
-    {6, {{60, 30, 3, 5, 2}, 5}, true},     // glide
-    {7, {{40, 10}, 2}, true},              // drip
-    {8, {{60, 40, 10}, 3}, true},          // toss
-    {9, {{60, 10, 4, 10}, 4}, true},       // zig-zag
-    {10, {{5, 3, 10, 10}, 4}, false},      // swarm
+    {Kind::Scatter, {{40, 40, 10}, 3}, true},
+    {Kind::Burst, {{40, 10, 5, 5}, 4}, true},
+    {Kind::Bounce, {{2000, 20}, 2}, true},  // fast enough to leave the screen soon
+    {Kind::HangDrop, {{5, 3, 10}, 3}, true},
+    {Kind::Zoom, {{50, 150, 10}, 3}, true},  // from 50 % to 150 %
+    {Kind::Orbit, {{40, 0, 10}, 3}, false},
+    {Kind::Glide, {{60, 30, 3, 5, 2}, 5}, true},
+    {Kind::Drip, {{40, 10}, 2}, true},
+    {Kind::Toss, {{60, 40, 10}, 3}, true},
+    {Kind::ZigZag, {{60, 10, 4, 10}, 4}, true},
+    {Kind::Swarm, {{5, 3, 10, 10}, 4}, false},
 };
 
 class EveryKindTest : public nuxotest::ProgramTest {
@@ -277,6 +279,9 @@ protected:
     }
 
     std::unique_ptr<platform::Bitmap> Image(std::size_t n) { return platform::Bitmap::FromFile(images_[n % 3]); }
+
+    // The windows made here tell controller_ when they are done.
+    effects::EffectWiring Wiring() { return {controller_.Handle()}; }
 
     // The pointer as the windows read it; no controller feeds it here.
     static void PointerAt(Point p) { app::g_pt_LastMousePos = app::g_pt_MousePos = p; }
@@ -296,9 +301,9 @@ TEST_F(EveryKindTest, ZoomFramesAreNeverLargerThanTheScreen) {
     const platform::Size screen = platform::ScreenSize();
     const Point centre{screen.width / 2, screen.height / 2};
     PointerAt(centre);
-    auto zoom = std::make_unique<effects::TItemFrom>(controller_.Handle(), platform::Bitmap::FromFile(big), 255, 4,
-                                                     false);
-    zoom->SetParams({{400, 500, 2}, 3}, true);
+    auto zoom = std::make_unique<effects::TItemFrom>(Wiring(), platform::Bitmap::FromFile(big), 255, Kind::Zoom,
+                                                     effects::Colouring::AsDrawn);
+    zoom->SetParams({{400, 500, 2}, 3}, effects::MotionSetUp::Redraw);
     zoom->ShowAt(centre);
     const int side = std::min({screen.width, screen.height, 1200});
     RECT rect{};
@@ -316,20 +321,20 @@ TEST_F(EveryKindTest, EveryParticleKindAndBothChainKindsRunOnRealWindows) {
         const Point cell{60 + 150 * static_cast<std::int32_t>(i % 6), 150 + 250 * static_cast<std::int32_t>(i / 6)};
         PointerAt(cell);
         auto particle =
-            std::make_unique<effects::TItemFrom>(controller_.Handle(), Image(i), 200, kKinds[i].kind, false);
-        particle->SetParams(kKinds[i].params, true);
+            std::make_unique<effects::TItemFrom>(Wiring(), Image(i), 200, kKinds[i].kind, effects::Colouring::AsDrawn);
+        particle->SetParams(kKinds[i].params, effects::MotionSetUp::Redraw);
         particle->ShowAt(cell);
         particles_.push_back(std::move(particle));
     }
     // Two chains of three links, one of each kind, easing and delayed.
-    for (const std::int32_t kind : {0, 1}) {
-        const Point start{300 + 300 * kind, 650};
+    for (const effects::ChainKind kind : {effects::ChainKind::Ease, effects::ChainKind::DelayLine}) {
+        const Point start{kind == effects::ChainKind::Ease ? 300 : 600, 650};
         PointerAt(start);
         effects::TChainForm* leader = nullptr;
         for (std::size_t link = 0; link < 3; ++link) {
-            auto window = std::make_unique<effects::TChainForm>(controller_.Handle(), Image(link), 255, kind, false,
-                                                                leader);
-            window->SetParams({{0, 5, 0, 0, 20, 0}, 6}, false);
+            auto window = std::make_unique<effects::TChainForm>(Wiring(), Image(link), 255, kind,
+                                                                effects::Colouring::AsDrawn, leader);
+            window->SetParams({{0, 5, 0, 0, 20, 0}, 6}, effects::MotionSetUp::Keep);
             window->ShowAt(start);
             leader = window.get();
             chains_.push_back(std::move(window));

@@ -17,7 +17,10 @@
 
 namespace {
 
-using Path = effects::TBaseForm::DrawingPath;
+using Path = effects::DrawingPath;
+using effects::Colouring;
+using effects::MotionSetUp;
+using Kind = effects::ParticleKind;
 using platform::Point;
 
 // The windows' own timers stay off: the test runs every frame itself, so both
@@ -90,11 +93,9 @@ protected:
         nuxotest::WritePng(discPath_, 24, 24, Disc(24, 0xF0A030));
         nuxotest::WritePng(ringPath_, 20, 20, Disc(20, 0x30C0F0));
     }
-    void TearDown() override { effects::TBaseForm::SetDrawingPath(Path::Retained); }
-
     // The scripted run on one path: the screen after every frame.
     std::vector<std::vector<std::uint32_t>> Run(Path path) {
-        effects::TBaseForm::SetDrawingPath(path);
+        const effects::EffectWiring wiring{0, nullptr, path, nullptr};
         effects::ResetRandom();
         app::g_pt_MousePos = app::g_pt_LastMousePos = {300, 260};
         effects::ImageCache images;
@@ -102,29 +103,31 @@ protected:
 
         Link* leader = nullptr;
         for (int i = 0; i < 3; ++i) {
-            auto link = std::make_unique<Link>(0, images.Get(discPath_), 200, 0, false, leader);
+            auto link = std::make_unique<Link>(wiring, images.Get(discPath_), 200, effects::ChainKind::Ease,
+                                               Colouring::AsDrawn, leader);
             link->Freeze();
-            link->SetParams(Params({5, 5, 0, 0, 12, 0}), false);
+            link->SetParams(Params({5, 5, 0, 0, 12, 0}), MotionSetUp::Keep);
             link->ShowAt(app::g_pt_MousePos);
             leader = link.get();
             windows.push_back(std::move(link));
         }
         struct ParticleSetup {
-            std::int32_t kind;
-            bool tint;
+            Kind kind;
+            Colouring colouring;
             std::vector<std::int32_t> values;
-            bool reseed;
+            MotionSetUp setUp;
         };
-        const std::vector<ParticleSetup> setups{{0, true, {80, 60, 14, 0}, true},
-                                                {4, false, {50, 160, 10}, true},
-                                                {5, false, {70, 0, 20}, false},
-                                                {2, false, {6, 20}, true}};
+        const std::vector<ParticleSetup> setups{
+            {Kind::Scatter, Colouring::RandomTint, {80, 60, 14, 0}, MotionSetUp::Redraw},
+            {Kind::Zoom, Colouring::AsDrawn, {50, 160, 10}, MotionSetUp::Redraw},
+            {Kind::Orbit, Colouring::AsDrawn, {70, 0, 20}, MotionSetUp::Keep},
+            {Kind::Bounce, Colouring::AsDrawn, {6, 20}, MotionSetUp::Redraw}};
         std::vector<Particle*> particles;
         for (const ParticleSetup& s : setups) {
-            auto p = std::make_unique<Particle>(0, images.Get(s.kind == 4 ? ringPath_ : discPath_), 255, s.kind,
-                                                s.tint);
+            auto p = std::make_unique<Particle>(wiring, images.Get(s.kind == Kind::Zoom ? ringPath_ : discPath_), 255,
+                                                s.kind, s.colouring);
             p->Freeze();
-            p->SetParams(Params(s.values), s.reseed);
+            p->SetParams(Params(s.values), s.setUp);
             p->ShowAt(app::g_pt_MousePos);
             particles.push_back(p.get());
             windows.push_back(std::move(p));

@@ -16,11 +16,13 @@ using platform::Timer;
 
 constexpr std::uint32_t kFastMs = 10;
 constexpr std::uint32_t kSentinelMs = 200;
+constexpr platform::TimerStart kRunning = platform::TimerStart::Running;
+constexpr platform::TimerStart kStopped = platform::TimerStart::Stopped;
 
 struct TimerCase {
     const char* name;
     std::uint32_t interval;
-    bool enabled;
+    platform::TimerStart start;
     std::function<void(Timer&)> change;
     bool ticks;
 };
@@ -30,7 +32,7 @@ class TimerTicks : public testing::TestWithParam<TimerCase> {};
 TEST_P(TimerTicks, OnlyARunningTimerTicks) {
     const TimerCase& c = GetParam();
     int ticks = 0;
-    Timer timer(c.interval, c.enabled);
+    Timer timer(c.interval, c.start);
     timer.OnTimer = [&] { ++ticks; };
     if (c.change) c.change(timer);
 
@@ -38,7 +40,7 @@ TEST_P(TimerTicks, OnlyARunningTimerTicks) {
         EXPECT_TRUE(nuxotest::PumpUntil([&] { return ticks > 0; }));
     } else {
         bool sentinelTicked = false;
-        Timer sentinel(kSentinelMs, true);
+        Timer sentinel(kSentinelMs, kRunning);
         sentinel.OnTimer = [&] { sentinelTicked = true; };
         ASSERT_TRUE(nuxotest::PumpUntil([&] { return sentinelTicked; }));
         EXPECT_EQ(ticks, 0);
@@ -47,14 +49,14 @@ TEST_P(TimerTicks, OnlyARunningTimerTicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, TimerTicks,
-    testing::Values(TimerCase{"Running", kFastMs, true, nullptr, true},
-                    TimerCase{"CreatedDisabled", kFastMs, false, nullptr, false},
-                    TimerCase{"ZeroInterval", 0, true, nullptr, false},
-                    TimerCase{"SwitchedOff", kFastMs, true, [](Timer& t) { t.SetEnabled(false); }, false},
-                    TimerCase{"SwitchedOn", kFastMs, false, [](Timer& t) { t.SetEnabled(true); }, true},
-                    TimerCase{"IntervalToZero", kFastMs, true, [](Timer& t) { t.SetInterval(0); }, false},
-                    TimerCase{"IntervalFromZero", 0, true, [](Timer& t) { t.SetInterval(kFastMs); }, true},
-                    TimerCase{"SameStateAgain", kFastMs, true,
+    testing::Values(TimerCase{"Running", kFastMs, kRunning, nullptr, true},
+                    TimerCase{"CreatedDisabled", kFastMs, kStopped, nullptr, false},
+                    TimerCase{"ZeroInterval", 0, kRunning, nullptr, false},
+                    TimerCase{"SwitchedOff", kFastMs, kRunning, [](Timer& t) { t.SetEnabled(false); }, false},
+                    TimerCase{"SwitchedOn", kFastMs, kStopped, [](Timer& t) { t.SetEnabled(true); }, true},
+                    TimerCase{"IntervalToZero", kFastMs, kRunning, [](Timer& t) { t.SetInterval(0); }, false},
+                    TimerCase{"IntervalFromZero", 0, kRunning, [](Timer& t) { t.SetInterval(kFastMs); }, true},
+                    TimerCase{"SameStateAgain", kFastMs, kRunning,
                               [](Timer& t) {
                                   t.SetEnabled(true);
                                   t.SetInterval(kFastMs);
@@ -64,14 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TimerLifetime, ADestroyedTimerNeverTicks) {
     int ticks = 0;
-    auto timer = std::make_unique<Timer>(1, true);
+    auto timer = std::make_unique<Timer>(1, kRunning);
     timer->OnTimer = [&] { ++ticks; };
     // Let its first tick fall due before it goes.
     Sleep(30);
     timer.reset();
 
     bool sentinelTicked = false;
-    Timer sentinel(kSentinelMs, true);
+    Timer sentinel(kSentinelMs, kRunning);
     sentinel.OnTimer = [&] { sentinelTicked = true; };
     ASSERT_TRUE(nuxotest::PumpUntil([&] { return sentinelTicked; }));
     EXPECT_EQ(ticks, 0);

@@ -84,9 +84,9 @@ void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(app::kAp
 // order and releases the program-wide state.
 class ProgramSession {
 public:
-    ProgramSession() {
+    explicit ProgramSession(const controller::ControllerWiring& wiring) {
         try {
-            Guard([this] { app::CreateProgramForms(owner_); });
+            Guard([this, &wiring] { app::CreateProgramForms(owner_, wiring); });
         } catch (...) {
             End();  // the forms made so far, as at any other end
             throw;
@@ -166,11 +166,10 @@ int FrameSchedule::DelayCentiseconds(std::size_t frame) const {
 RunResult RunProgramOnDesktop(const RunSetup& setup, const RunHooks& hooks) {
     PathFeed feed(setup.path);
     PrepareDesktop(setup, hooks, feed);
-    const ScopedEventListener listener(hooks.events);
     const FrameSchedule schedule(setup.durationMs, setup.fps);
     RunResult result;
     {
-        ProgramSession program;
+        ProgramSession program({setup.drawingPath, hooks.events});
         if (hooks.onStarted && program.running()) hooks.onStarted();
         for (std::size_t frame = 0; frame < schedule.count(); ++frame) {
             // A program that ended early is gone from the screen for the

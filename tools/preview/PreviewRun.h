@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/EffectEvents.h"
+#include "effects/EffectWiring.h"
 #include "platform/Types.h"
 #include "tools/preview/PointerScript.h"
 
@@ -43,10 +44,13 @@ struct RunSetup {
     MoveSourceFactory path;  // where the pointer goes; empty: it stays at `start`
     bool hookMissing = false;
     int fps = 25;
+    // How the effect windows draw; the literal path is for comparing it
+    // with the product's.
+    effects::DrawingPath drawingPath = effects::DrawingPath::Retained;
 };
 
 struct RunHooks {
-    effects::EffectEvents* events = nullptr;  // installed for the whole run, the end included
+    effects::EffectEvents* events = nullptr;  // hears the whole run, the end included
     // Called once the forms are created, before the clock runs: the place to
     // change the program's state the way a user would (tests do).
     std::function<void()> onStarted;

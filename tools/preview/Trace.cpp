@@ -97,10 +97,4 @@ void TraceWriter::PointerAccepted(platform::Point pos) {
     Begin("pointer") << ",\"x\":" << pos.x << ",\"y\":" << pos.y << "}\n";
 }
 
-ScopedEventListener::ScopedEventListener(effects::EffectEvents* listener) : previous_(effects::Events()) {
-    effects::SetEvents(listener);
-}
-
-ScopedEventListener::~ScopedEventListener() { effects::SetEvents(previous_); }
-
 }  // namespace preview

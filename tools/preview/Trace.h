@@ -16,8 +16,8 @@ namespace preview {
 // were Latin-1, so the line stays valid JSON.
 std::string JsonString(std::string_view text);
 
-// The listener that writes the trace. Install it with effects::SetEvents for
-// the length of a run (ScopedEventListener).
+// The listener that writes the trace. The run hands it to the controller
+// (ControllerWiring) for the length of the run.
 class TraceWriter : public effects::EffectEvents {
 public:
     explicit TraceWriter(std::ostream& out);
@@ -33,18 +33,6 @@ private:
     std::ostream& Begin(const char* event);
 
     std::ostream& out_;
-};
-
-// Installs a listener for its own lifetime and restores the previous one.
-class ScopedEventListener {
-public:
-    explicit ScopedEventListener(effects::EffectEvents* listener);
-    ~ScopedEventListener();
-    ScopedEventListener(const ScopedEventListener&) = delete;
-    ScopedEventListener& operator=(const ScopedEventListener&) = delete;
-
-private:
-    effects::EffectEvents* previous_;
 };
 
 }  // namespace preview
