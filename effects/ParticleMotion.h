@@ -15,7 +15,9 @@
 
 namespace effects {
 
-// The eleven particle kinds, by the number the catalogue gives them.
+// The eleven particle kinds, by the number the catalogue gives them. A
+// number the catalogue gives beyond them travels as it is (the events and
+// WM_EFFECT_DONE report it); such a particle stays where it is shown.
 enum class ParticleKind : std::int32_t {
     Scatter = 0,
     Burst = 1,
