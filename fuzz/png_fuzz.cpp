@@ -12,7 +12,7 @@
 //       -fno-sanitize-recover=undefined -I. \
 //       fuzz/png_fuzz.cpp platform/PngDecoder.cpp -lz -o /tmp/png_fuzz
 //   /tmp/png_fuzz -max_len=65536 -dict=fuzz/png.dict CORPUS_DIR [SEED_DIR]
-#include "platform/PngDecoder.h"
+#include "engines/PngDecoder.h"
 
 #include <zlib.h>
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engines/ImageLimits.h"
+#include "engines/ImageScale.h"
+#include "engines/PngDecoder.h"
+#include "engines/ProfileFile.h"
 #include "hook/HookContract.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
-#include "platform/ImageLimits.h"
-#include "platform/ImageScale.h"
 #include "platform/LayeredCanvas.h"
 #include "platform/Library.h"
-#include "platform/PngDecoder.h"
 #include "platform/Profile.h"
-#include "platform/ProfileFile.h"
 #include "platform/Timer.h"
 #include "platform/sim/SimDesktop.h"
 

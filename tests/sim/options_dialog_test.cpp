@@ -11,8 +11,8 @@
 
 #include "app/Global.h"
 #include "controller/MessageForm.h"
+#include "engines/ProfileFile.h"
 #include "platform/Application.h"
-#include "platform/ProfileFile.h"
 #include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
