@@ -1,6 +1,7 @@
 // A fresh simulated desktop for each test: the program's folder in a new
-// temporary folder (TempFolder), the program-wide state and the random generator as at
-// program load, and helpers to write the program's files and start it.
+// temporary folder (TempFolder), the program-wide state and the random
+// generator as at program load, and helpers to write the program's files and
+// start it.
 #pragma once
 #include <gtest/gtest.h>
 

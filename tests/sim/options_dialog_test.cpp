@@ -291,7 +291,7 @@ TEST_F(OptionsTest, NoBalloonWhenBothHotkeysRegisterOrTheIconIsHidden) {
     StopProgram();
 
     desktop().Reset();
-    desktop().SetProgramFolder(folder_.string());
+    desktop().SetProgramFolder(temp_.Root().string());
     app::ResetGlobalForTests();
     desktop().hotkeysHeldElsewhere.push_back({kCtrlAlt, 0});
     WriteFile("Config.ini", "[General]\r\nTrayIcon=0\r\n");
