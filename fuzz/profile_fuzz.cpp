@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "engines/ProfileFile.h"
 #include "fuzz/FuzzFiles.h"
-#include "platform/ProfileFile.h"
 
 namespace {
 

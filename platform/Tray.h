@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PngDecoder.h"
+#include "engines/ArgbImage.h"
 #include "platform/Types.h"
 
 namespace platform {

@@ -16,7 +16,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/ImageScale.h"
+#include "engines/ImageScale.h"
 #include "platform/sim/SimControls.h"
 
 namespace platform {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/PngDecoder.h"
 #include "platform/Files.h"
 #include "platform/sim/SimDesktop.h"
 

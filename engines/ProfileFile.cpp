@@ -8,7 +8,7 @@
 // files they read last and parse a file again only when it changed: by our
 // own write, or on disk, as its stamp (or within the stamp's resolution,
 // its bytes) shows.
-#include "platform/ProfileFile.h"
+#include "engines/ProfileFile.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 // taken from the system.
 #include <algorithm>
 
-#include "platform/Files.h"
+#include "engines/FileOrder.h"
 
 namespace platform {
 namespace {
