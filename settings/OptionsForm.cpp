@@ -165,7 +165,8 @@ void TOptionsF::Button_CancelClick() { EndModal(platform::ModalResult::Cancel); 
 bool TOptionsF::AddProgram(const std::string& text) {
     const std::string name = storage::ProgramFileName(storage::TrimProgramName(text));
     if (name.empty() || name.find_first_of(kNotInFileNames) != std::string::npos) {
-        app::ShowError("\"" + std::string(storage::TrimProgramName(text)) + "\" is not a program's file name.");
+        app::ShowError(
+            std::string("\"").append(storage::TrimProgramName(text)).append("\" is not a program's file name."));
         return false;
     }
     for (int i = 0; i < ListView_Exclude.Count(); ++i) {

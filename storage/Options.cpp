@@ -52,7 +52,7 @@ std::optional<std::uint32_t> KeyOf(std::string_view part) {
 
 std::string KeyName(std::uint32_t key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-    if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
+    if (key >= 0x70 && key <= 0x87) return std::string("F").append(std::to_string(key - 0x70 + 1));
     for (const NamedKey& k : kNamedKeys)
         if (k.key == key) return k.name;
     return "";
