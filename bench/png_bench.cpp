@@ -1,6 +1,6 @@
 // Decoding speed of the PNG decoder on a small cursor-sized image, the size
 // the effects load. The file is made once, in memory, with libpng.
-#include "platform/PngDecoder.h"
+#include "engines/PngDecoder.h"
 #include "platform/sim/PngWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ImageLimits.h"
+#include "engines/ImageLimits.h"
 
 namespace effects {
 

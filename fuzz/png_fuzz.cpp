@@ -10,9 +10,9 @@
 // dictionary below and the seeds of fuzz/corpus/png. By hand:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
 //       -fno-sanitize-recover=undefined -I. \
-//       fuzz/png_fuzz.cpp platform/PngDecoder.cpp -lz -o /tmp/png_fuzz
+//       fuzz/png_fuzz.cpp engines/PngDecoder.cpp -lz -o /tmp/png_fuzz
 //   /tmp/png_fuzz -max_len=65536 -dict=fuzz/png.dict CORPUS_DIR [SEED_DIR]
-#include "platform/PngDecoder.h"
+#include "engines/PngDecoder.h"
 
 #include <zlib.h>
 

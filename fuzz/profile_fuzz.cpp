@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "engines/AsciiCase.h"
+#include "engines/ProfileFile.h"
 #include "fuzz/FuzzFiles.h"
-#include "platform/AsciiCase.h"
-#include "platform/ProfileFile.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/PngDecoder.h"
+#include "engines/ArgbImage.h"
 #include "platform/Types.h"
 
 namespace platform {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/PngDecoder.h"
+#include "engines/ArgbImage.h"
+#include "engines/FileOrder.h"
 
 namespace platform {
 
@@ -16,26 +17,12 @@ bool DirectoryExists(const std::string& path);
 // True for a file, false for a folder or nothing.
 bool FileExists(const std::string& path);
 
-struct FolderEntry {
-    std::string name;  // the entry's name, without the folder
-    bool isDirectory = false;
-};
-
 // The entries of `folder` (ending in '\') whose names match `pattern` ('*' any
 // run of characters, '?' one character, letters without regard to case), in
 // NTFS's order (ListedBefore) whatever the file system keeps. Folders are
 // listed too, "." and ".." among them when the pattern matches them; a folder
 // that cannot be read gives nothing.
 std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string& pattern);
-
-// NTFS's order of names: compared byte by byte with the ASCII letters
-// upper-cased (so "a.png" < "B.png", and "ab.png" < "a_b.png" because '_'
-// sorts after 'Z'); names equal that way are ordered by their bytes. Every
-// other byte, UTF-8 and code-page letters included, compares as it is.
-bool ListedBefore(const std::string& a, const std::string& b);
-
-// Sorts a folder's entries by ListedBefore of their names.
-void SortAsListed(std::vector<FolderEntry>& entries);
 
 // What identifies one version of a file: its size and last write time (in the
 // system's own units). A file that is not there, or a folder, reads as
@@ -50,7 +37,7 @@ struct FileStamp {
 FileStamp ReadFileStamp(const std::string& path);
 
 // Reads and decodes the PNG file at `path` with our own decoder
-// (DecodePngFile); false, with `out` empty, when it cannot.
+// (DecodePngFile, engines/PngDecoder.h); false, with `out` empty, when it cannot.
 bool ReadPngImage(const std::string& path, ArgbImage& out);
 
 }  // namespace platform

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/ArgbImage.h"
 #include "platform/HotkeyModifiers.h"
-#include "platform/PngDecoder.h"
 #include "platform/Types.h"
 
 namespace platform {

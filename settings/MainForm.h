@@ -10,6 +10,11 @@
 // Between showings nothing is cached: a category is read from the INI files
 // each time it is shown, and what the user changes lives only in the controls
 // until it is applied.
+//
+// TMainF's members are defined in MainForm.cpp (the window, the category and
+// image lists, the parameter panel, Apply and OK), MainFormTray.cpp (the tray
+// icon, its menu, the hotkeys and the end of the program) and
+// MainFormOptions.cpp (the Options dialog and what it changes).
 #pragma once
 #include <array>
 #include <cstdint>

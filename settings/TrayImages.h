@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/PngDecoder.h"
+#include "engines/ArgbImage.h"
 
 namespace settings {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/AsciiCase.h"
+#include "engines/AsciiCase.h"
 
 namespace storage {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/AsciiCase.h"
+#include "engines/AsciiCase.h"
 
 namespace storage {
 

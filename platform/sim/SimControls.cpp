@@ -16,8 +16,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/AsciiCase.h"
-#include "platform/ImageScale.h"
+#include "engines/AsciiCase.h"
+#include "engines/ImageScale.h"
 #include "platform/sim/SimControls.h"
 
 namespace platform {

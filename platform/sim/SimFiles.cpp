@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/AsciiCase.h"
+#include "engines/AsciiCase.h"
+#include "engines/PngDecoder.h"
 #include "platform/Files.h"
 #include "platform/sim/SimDesktop.h"
 

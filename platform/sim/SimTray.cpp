@@ -1,9 +1,7 @@
 // The shell on the simulated desktop: the tray icon, popup menus and hotkeys
 // are recorded in sim::Desktop, and tests drive them from there (release a
-// button over the icon, choose a menu item, press a hotkey). A modal showing
-// runs the desktop's modal loop, which takes the tests' scripted steps.
+// button over the icon, choose a menu item, press a hotkey).
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "platform/Application.h"
@@ -91,73 +89,6 @@ void OpenWebAddress(WindowHandle, const std::string& address) { D().openedAddres
 void BringToFront(WindowHandle window) {
     D().foreground = window;
     if (sim::WindowRecord* w = D().Find(window)) D().BringToTop(*w);
-}
-
-// ---------------------------------------------------------------- modal dialogs
-
-namespace {
-
-struct ModalRun {
-    bool ended = false;
-    ModalResult result = ModalResult::Cancel;
-};
-
-// The modal showings under way, by dialog window.
-std::map<WindowHandle, ModalRun*>& ModalRuns() {
-    static std::map<WindowHandle, ModalRun*> runs;
-    return runs;
-}
-
-// The program's shown and enabled windows but one, disabled for as long as
-// this object lives, as the system's modal loop does it.
-class OtherWindowsDisabled {
-public:
-    explicit OtherWindowsDisabled(WindowHandle kept) {
-        for (const auto& [handle, w] : D().windows())
-            if (handle != kept && w.form && w.visible && w.enabled) disabled_.push_back(handle);
-        for (WindowHandle handle : disabled_) D().Find(handle)->enabled = false;
-    }
-    ~OtherWindowsDisabled() {
-        for (WindowHandle handle : disabled_)
-            if (sim::WindowRecord* w = D().Find(handle)) w->enabled = true;
-    }
-    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
-    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
-
-private:
-    std::vector<WindowHandle> disabled_;
-};
-
-}  // namespace
-
-ModalResult Form::ShowModal() {
-    const WindowHandle dialog = Handle();
-    ModalRun run;
-    ModalRuns()[dialog] = &run;
-    D().modalStack.push_back(dialog);
-    {
-        const OtherWindowsDisabled others(dialog);
-        Show();
-        // Ends without `ended` when the program quits (cancel, as on the
-        // system) or when no scripted input is left: then the user closes
-        // the dialog (cancel), since nothing else ever could.
-        D().RunModalLoop([&run] { return run.ended; });
-    }
-    Hide();
-    auto& stack = D().modalStack;
-    stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
-    ModalRuns().erase(dialog);
-    return run.result;
-}
-
-void Form::EndModal(ModalResult result) {
-    const auto found = ModalRuns().find(Handle());
-    if (found == ModalRuns().end()) {
-        Hide();
-        return;
-    }
-    found->second->ended = true;
-    found->second->result = result;
 }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // tint, scaled copies, and GDI+ start-up and shut-down for the process. Like
 // GDI+'s own class interface, nothing throws: a failed call stores its status
 // in the bitmap's last status and the caller carries on.
-#include "platform/ImageLimits.h"
+#include "engines/ImageLimits.h"
 #include "platform/win32/Win32Gdiplus.h"
 
 namespace platform {

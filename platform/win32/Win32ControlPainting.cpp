@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/ImageScale.h"
+#include "engines/ImageScale.h"
 #include "platform/win32/Win32ControlNative.h"
 #include "platform/win32/Win32Dib.h"
 

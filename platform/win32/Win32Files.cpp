@@ -3,6 +3,7 @@
 // matches the pattern, short names included) put in NTFS's order here, as
 // FAT and other file systems keep their own, and our own PNG decoder on a file read through the program path
 // as it is.
+#include "engines/PngDecoder.h"
 #include "platform/Files.h"
 #include "platform/win32/Win32Handles.h"
 

@@ -2,7 +2,7 @@
 // scratch folder, and checks what the table cannot hold: refusals by the file
 // system, inputs our writer refuses on purpose, and that a replaced file
 // keeps its permissions, its link and its folder free of leftovers.
-#include "platform/ProfileFile.h"
+#include "engines/ProfileFile.h"
 #include "tests/common/profile_cases.h"
 #include "tests/support/TempFolder.h"
 

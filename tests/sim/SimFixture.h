@@ -1,13 +1,13 @@
 // A fresh simulated desktop for each test: the program's folder in a new
-// temporary directory, the program-wide state and the random generator as at
-// program load, and helpers to write the program's files and start it.
+// temporary folder (TempFolder), the program-wide state and the random
+// generator as at program load, and helpers to write the program's files and
+// start it.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +26,7 @@ class SimFixture : public testing::Test {
 protected:
     void SetUp() override {
         desktop().Reset();
-        desktop().SetProgramFolder(folder_.string());
+        desktop().SetProgramFolder(temp_.Root().string());
         effects::ResetRandom();
         effects::TBaseForm::ResetSerialsForTests();
         app::ResetGlobalForTests();
@@ -41,18 +41,11 @@ protected:
 
     static sim::Desktop& desktop() { return sim::Desktop::Get(); }
 
-    std::filesystem::path file(const std::string& relative) const { return folder_ / relative; }
+    std::filesystem::path file(const std::string& relative) const { return temp_.Root() / relative; }
 
-    void WriteFile(const std::string& relative, const std::string& text) {
-        const auto path = file(relative);
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void WriteFile(const std::string& relative, const std::string& text) { temp_.Write(relative, text); }
 
-    std::string ReadFile(const std::string& relative) const {
-        std::ifstream in(file(relative), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string ReadFile(const std::string& relative) const { return temp_.Read(relative); }
 
     // A side x side PNG of one RGBA colour under Cursor\Img; returns its
     // program path.
@@ -101,8 +94,7 @@ protected:
         app::AboutF = nullptr;
     }
 
-    TempFolder temp_;
-    const std::filesystem::path folder_ = temp_.Root();
+    TempFolder temp_;  // the program's folder
     std::unique_ptr<app::FormOwner> owner_;
     std::vector<std::string> shutdownErrors_;
 };

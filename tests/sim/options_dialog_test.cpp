@@ -11,8 +11,8 @@
 
 #include "app/Global.h"
 #include "controller/MessageForm.h"
+#include "engines/ProfileFile.h"
 #include "platform/Application.h"
-#include "platform/ProfileFile.h"
 #include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
@@ -292,7 +292,7 @@ TEST_F(OptionsTest, NoBalloonWhenBothHotkeysRegisterOrTheIconIsHidden) {
     StopProgram();
 
     desktop().Reset();
-    desktop().SetProgramFolder(folder_.string());
+    desktop().SetProgramFolder(temp_.Root().string());
     app::ResetGlobalForTests();
     desktop().hotkeysHeldElsewhere.push_back({kCtrlAlt, 0});
     WriteFile("Config.ini", "[General]\r\nTrayIcon=0\r\n");

@@ -3,8 +3,8 @@
 // exactly the pixels libpng itself reads back as RGBA8; broken files of every
 // kind must be refused with an empty image. Also the libpng writer of the
 // simulated desktop, read back through the decoder. Linux only: uses libpng.
+#include "engines/PngDecoder.h"
 #include "platform/Bitmap.h"
-#include "platform/PngDecoder.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/support/TempFolder.h"
 

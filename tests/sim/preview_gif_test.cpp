@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "tests/support/TempFolder.h"
 #include "tools/preview/GifWriter.h"
 #include "tools/preview/Palette.h"
 #include "tools/preview/PreviewRun.h"
@@ -182,7 +183,8 @@ std::vector<PackedRgb> Packed(const std::vector<std::uint8_t>& rgba) {
 
 TEST(PreviewGifTest, FramesReadBackAsTheScreensTheyWereMadeFrom) {
     constexpr int kWidth = 96, kHeight = 64;
-    const fs::path path = fs::temp_directory_path() / ("nuxo-preview-gif-" + std::to_string(::getpid()) + ".gif");
+    const testsupport::TempFolder temp;
+    const fs::path path = temp.Root() / "a.gif";
     const std::vector<std::vector<std::uint8_t>> screens = {
         Screen(kWidth, kHeight, 20, 20, {255, 215, 0}),
         Screen(kWidth, kHeight, 30, 24, {255, 215, 0}),
@@ -196,7 +198,6 @@ TEST(PreviewGifTest, FramesReadBackAsTheScreensTheyWereMadeFrom) {
         gif.Finish();
     }
     const DecodedGif decoded = Decode(path, kWidth, kHeight);
-    fs::remove(path);
     ASSERT_EQ(decoded.frames.size(), screens.size());
     EXPECT_EQ(decoded.delays, delays);
     EXPECT_TRUE(decoded.loopsForever);

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <set>
 
-#include "platform/ProfileFile.h"
+#include "engines/ProfileFile.h"
 #include "tests/common/profile_cases.h"
 #include "tests/support/TempFolder.h"
 

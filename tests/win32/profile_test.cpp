@@ -4,8 +4,8 @@
 // same way.
 #include <gtest/gtest.h>
 
+#include "engines/ProfileFile.h"
 #include "platform/Profile.h"
-#include "platform/ProfileFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PngDecoder.h"
+#include "engines/ArgbImage.h"
 
 namespace icons {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/AsciiCase.h"
+#include "engines/AsciiCase.h"
 #include "storage/Catalogue.h"
 #include "storage/IniFile.h"
 #include "tools/preview/GifWriter.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/PngDecoder.h"
+#include "engines/ArgbImage.h"
 
 namespace platform {
 

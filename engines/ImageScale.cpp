@@ -1,4 +1,4 @@
-#include "platform/ImageScale.h"
+#include "engines/ImageScale.h"
 
 #include <algorithm>
 #include <cmath>

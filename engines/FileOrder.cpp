@@ -5,8 +5,8 @@
 // taken from the system.
 #include <algorithm>
 
-#include "platform/AsciiCase.h"
-#include "platform/Files.h"
+#include "engines/AsciiCase.h"
+#include "engines/FileOrder.h"
 
 namespace platform {
 namespace {

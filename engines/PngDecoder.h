@@ -8,18 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/ImageLimits.h"
+#include "engines/ArgbImage.h"
+#include "engines/ImageLimits.h"
 
 namespace platform {
-
-// 0xAARRGGBB, not premultiplied, row-major, top row first.
-struct ArgbImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint32_t> pixels;
-};
 
 // Images wider or taller than this are refused before anything is allocated.
 inline constexpr std::uint32_t kPngMaxDimension = kMaxImageSide;

@@ -4,7 +4,7 @@
 // scanline and converts it to ARGB in place in the output. Nothing but the
 // output and two scanlines is ever allocated, and both are sized from a
 // header that has already been checked against the limits.
-#include "platform/PngDecoder.h"
+#include "engines/PngDecoder.h"
 
 #include <zlib.h>
 

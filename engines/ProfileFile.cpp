@@ -8,7 +8,7 @@
 // files they read last and parse a file again only when it changed: by our
 // own write, or on disk, as its stamp (or within the stamp's resolution,
 // its bytes) shows.
-#include "platform/ProfileFile.h"
+#include "engines/ProfileFile.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AsciiCase.h"
+#include "engines/AsciiCase.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // FrontWindow.exe: a test helper that puts a window of its own in front, so
-// that the end-to-end tests can see how the effects behave behind another
+// that the Windows tests can see how the program behaves behind another
 // program. Not shipped.
 //
 //   FrontWindow.exe full  [seconds]   a borderless window over the whole
