@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/AboutForm.h"
+#include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/Messages.h"
 #include "controller/MessageForm.h"
@@ -74,12 +75,6 @@ void DestroyProgramForms(FormOwner& owner, const std::function<void(const std::s
     owner.DestroyAll(onError);
 }
 
-namespace {
-
-void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(kApplicationTitle, text); }
-
-}  // namespace
-
 int RunProgram() {
     // Before the first window: every coordinate and size in physical pixels.
     platform::UsePhysicalPixels();
@@ -90,11 +85,11 @@ int RunProgram() {
         CreateProgramForms(owner);
         platform::RunMessageLoop();
     } catch (const std::exception& e) {
-        ShowEscapedError(e.what());
+        ShowError(e.what());
     } catch (...) {
-        ShowEscapedError("");
+        ShowError("");
     }
-    DestroyProgramForms(owner, ShowEscapedError);
+    DestroyProgramForms(owner, ShowError);
     FinalizeGlobal();
     return 0;
 }

@@ -156,7 +156,7 @@ void TMessageF::WatchHook() {
 
 bool TMessageF::LoadHookLibrary() {
     if (Hook_) return true;
-    platform::ProgramLibrary library(hook::kLibraryFileName);
+    platform::Library library = platform::Library::FromProgramFolder(hook::kLibraryFileName);
     const auto enable = library.Procedure<hook::SetMouseEnabledFunction>(hook::kEnableExport);
     const auto disable = library.Procedure<hook::SetMouseDisabledFunction>(hook::kDisableExport);
     // Without both exports the library is freed again on leaving.

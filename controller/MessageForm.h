@@ -52,8 +52,6 @@ public:
     void ClearEffects();
     // app::g_Options changed: take the effect options at once.
     void OptionsChanged();
-    // Why the effects are quiet now (None while they show, or are off).
-    QuietReason Quiet() const { return Quiet_; }
     bool BindHook();
     void UnbindHook();
 
@@ -72,22 +70,9 @@ public:
     // Picks the image of window `index` from the selected images.
     static std::string PickImagePath(std::int32_t index, bool random);
 
-    // Read by tests.
-    const std::vector<std::unique_ptr<effects::TBaseForm>>& LiveWindows() const { return LiveWindows_; }
-    bool HookActive() const { return HookActive_; }
-    platform::LibraryHandle HookLibrary() const { return Hook_ ? Hook_->library.Handle() : 0; }
-    std::int32_t MaxWindows() const { return MaxWindows_; }
-    bool SpawnOnMove() const { return SpawnOnMove_; }
-    std::int32_t SpawnChance() const { return SpawnChance_; }
-    std::int32_t SpawnAlpha() const { return SpawnAlpha_; }
-    const platform::Timer& GetTimer() const { return Timer; }
-    const platform::Timer& GetDesktopTimer() const { return DesktopTimer; }
-    const platform::Timer& GetHookWatchdog() const { return HookWatchdog; }
-    const std::vector<std::unique_ptr<effects::TBaseForm>>& Ripples() const { return Ripples_; }
-    // The decoded images of the applied category.
-    const effects::ImageCache& Images() const { return Images_; }
-    // The system windows of ended effect windows, kept for the next ones.
-    const effects::WindowPool& Windows() const { return WindowPool_; }
+    // The tests' view of the state (tests/support/ControllerView.h).
+    class TestView;
+    friend class TestView;
 
 protected:
     void WndProc(platform::Message& m) override;
@@ -136,7 +121,7 @@ private:
 
     // The hook library and its exports, loaded together and freed together.
     struct HookLibraryExports {
-        platform::ProgramLibrary library;
+        platform::Library library;
         hook::SetMouseEnabledProc enable = nullptr;
         hook::SetMouseDisabledProc disable = nullptr;
     };

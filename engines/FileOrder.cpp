@@ -5,12 +5,13 @@
 // taken from the system.
 #include <algorithm>
 
+#include "engines/AsciiCase.h"
 #include "engines/FileOrder.h"
 
 namespace platform {
 namespace {
 
-unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+unsigned char UpperAscii(unsigned char c) { return static_cast<unsigned char>(AsciiUpper(static_cast<char>(c))); }
 
 // Byte by byte as unsigned values, through `key`; a name that is the start of
 // the other comes first.

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "engines/AsciiCase.h"
+
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #endif
@@ -69,15 +71,6 @@ std::string_view TrimTrailingSpaces(std::string_view text) {
 std::string_view TrimSpaces(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     return TrimTrailingSpaces(text);
-}
-
-char FoldAsciiCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return FoldAsciiCase(x) == FoldAsciiCase(y); });
 }
 
 std::string_view WithoutEnclosingQuotes(std::string_view value) {
@@ -186,7 +179,7 @@ struct SectionSpan {
 std::optional<SectionSpan> FindFirstSection(const ProfileText& text, std::string_view section) {
     const auto& parsed = text.parsed;
     for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (parsed[i].kind != LineKind::kSection || !EqualIgnoringAsciiCase(parsed[i].name, section))
+        if (parsed[i].kind != LineKind::kSection || !SameIgnoringAsciiCase(parsed[i].name, section))
             continue;
         std::size_t bodyEnd = i + 1;
         while (bodyEnd < parsed.size() && parsed[bodyEnd].kind != LineKind::kSection) ++bodyEnd;
@@ -199,7 +192,7 @@ std::optional<std::size_t> FindFirstKey(const ProfileText& text, const SectionSp
                                         std::string_view key) {
     for (std::size_t i = span.header + 1; i < span.bodyEnd; ++i) {
         const ParsedLine& line = text.parsed[i];
-        if (line.kind == LineKind::kKey && EqualIgnoringAsciiCase(line.name, key)) return i;
+        if (line.kind == LineKind::kKey && SameIgnoringAsciiCase(line.name, key)) return i;
     }
     return std::nullopt;
 }
@@ -374,11 +367,7 @@ ExistingProfile ReadExisting(const fs::path& path) {
 
 // ---- Parsed files kept between reads --------------------------------------
 
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAsciiCase);
-    return folded;
-}
+std::string FoldedName(std::string_view name) { return AsciiLowered(name); }
 
 // One version of a file, parsed, with the first section of each name found
 // by its folded name; the keys of a section are looked up as FindFirstKey

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engines/AsciiCase.h"
 #include "engines/ProfileFile.h"
 #include "fuzz/FuzzFiles.h"
 
@@ -52,10 +53,7 @@ std::string_view TrimSpaces(std::string_view text) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    a = TrimSpaces(a);
-    b = TrimSpaces(b);
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+    return platform::SameIgnoringAsciiCase(TrimSpaces(a), TrimSpaces(b));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engines/ArgbImage.h"
+#include "platform/HotkeyModifiers.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -99,15 +100,8 @@ private:
     std::unique_ptr<Native> native_;
 };
 
-// Modifier bits of a hotkey.
-namespace hotkey {
-inline constexpr std::uint32_t kAlt = 1;
-inline constexpr std::uint32_t kControl = 2;
-inline constexpr std::uint32_t kShift = 4;
-inline constexpr std::uint32_t kWin = 8;
-}  // namespace hotkey
-
-// A system-wide hotkey delivered to `window` as WM_HOTKEY with wParam = id.
+// A system-wide hotkey delivered to `window` as WM_HOTKEY with wParam = id;
+// `modifiers` are the bits of platform/HotkeyModifiers.h.
 // False when another program holds the combination.
 bool RegisterHotKey(WindowHandle window, int id, std::uint32_t modifiers, std::uint32_t virtualKey);
 void UnregisterHotKey(WindowHandle window, int id);

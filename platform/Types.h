@@ -39,6 +39,10 @@ struct Message {
     std::intptr_t result = 0;
 };
 
+// The low 16 bits of a message parameter, where the system packs two values
+// into one (a command's id is the low word of its wParam).
+constexpr std::uint16_t LowWord(std::uintptr_t value) { return static_cast<std::uint16_t>(value & 0xFFFFu); }
+
 // System message numbers the program handles or sends by name.
 namespace msg {
 inline constexpr std::uint32_t kClose = 0x0010;

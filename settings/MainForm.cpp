@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 
+#include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/Messages.h"
 #include "app/ResourceIds.h"
@@ -119,44 +120,23 @@ void TMainF::CreateParameterRows() {
     }
 }
 
-template <typename... Args>
-std::function<void(Args...)> TMainF::Handler(void (TMainF::*method)(Args...)) {
-    return [this, method](Args... args) {
-        try {
-            (this->*method)(args...);
-        } catch (const std::exception& e) {
-            platform::ShowErrorBox(app::kApplicationTitle, e.what());
-        }
-    };
-}
-
-void TMainF::ApplyReportingErrors() { Handler(&TMainF::Button_ApplyClick)(); }
-
-void TMainF::RunReportingErrors(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        platform::ShowErrorBox(app::kApplicationTitle, e.what());
-    }
-}
-
 void TMainF::ConnectEvents() {
-    ListView_Category.OnSelectItem = Handler(&TMainF::ListView_CategorySelectItem);
-    ListView_Item.OnSelectItem = Handler(&TMainF::ListView_ItemSelectItem);
-    CheckBox_SelectAll.OnMouseUp = Handler(&TMainF::CheckBox_SelectAllMouseUp);
-    CheckBox_Custom.OnClick = Handler(&TMainF::CheckBox_CustomClick);
-    Button_OK.OnClick = Handler(&TMainF::Button_OKClick);
-    Button_Cancel.OnClick = Handler(&TMainF::Button_CancelClick);
-    Button_Apply.OnClick = Handler(&TMainF::Button_ApplyClick);
-    CheckBox_Tray.OnMouseUp = Handler(&TMainF::CheckBox_TrayMouseUp);
-    Button_Options.OnClick = Handler(&TMainF::Button_OptionsClick);
+    ListView_Category.OnSelectItem = app::ReportingErrors(this, &TMainF::ListView_CategorySelectItem);
+    ListView_Item.OnSelectItem = app::ReportingErrors(this, &TMainF::ListView_ItemSelectItem);
+    CheckBox_SelectAll.OnMouseUp = app::ReportingErrors(this, &TMainF::CheckBox_SelectAllMouseUp);
+    CheckBox_Custom.OnClick = app::ReportingErrors(this, &TMainF::CheckBox_CustomClick);
+    Button_OK.OnClick = app::ReportingErrors(this, &TMainF::Button_OKClick);
+    Button_Cancel.OnClick = app::ReportingErrors(this, &TMainF::Button_CancelClick);
+    Button_Apply.OnClick = app::ReportingErrors(this, &TMainF::Button_ApplyClick);
+    CheckBox_Tray.OnMouseUp = app::ReportingErrors(this, &TMainF::CheckBox_TrayMouseUp);
+    Button_Options.OnClick = app::ReportingErrors(this, &TMainF::Button_OptionsClick);
     // The tray icon as the form sets it up: shown, image 0, the title as hint.
     ActiveCategoryName.clear();
     TrayIcon.SetImages(DrawTrayImages(), {IDI_NUXO_EFFECTS_ON, IDI_NUXO_EFFECTS_OFF});
     TrayIcon.SetIconIndex(kIconEffectsOn);
     TrayIcon.SetHint(app::kApplicationTitle);
-    TrayIcon.OnMinimize = Handler(&TMainF::TrayIconMinimize);
-    TrayIcon.OnRestore = Handler(&TMainF::TrayIconRestore);
+    TrayIcon.OnMinimize = app::ReportingErrors(this, &TMainF::TrayIconMinimize);
+    TrayIcon.OnRestore = app::ReportingErrors(this, &TMainF::TrayIconRestore);
     TrayIcon.SetVisible(true);
 }
 
@@ -170,7 +150,7 @@ void TMainF::WndProc(platform::Message& m) {
             return;
         case platform::msg::kHotKey: WMHotKey(m); return;
         case platform::msg::kCommand:
-            if ((m.wParam & 0xFFFF) == platform::msg::kCancelCommandId) {
+            if (platform::LowWord(m.wParam) == platform::msg::kCancelCommandId) {
                 FormShortCut(kEscapeKey);
                 return;
             }

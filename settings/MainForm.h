@@ -218,15 +218,9 @@ private:
     void WMQueryEndSession(platform::Message& m);
     void BuildTrayMenu();
     void SetEffectsShown(bool on);
-    // Apply as the tray menu runs it: an error is reported as a click's is.
-    void ApplyReportingErrors();
 
     bool SessionEnding_ = false;  // no error box may hold up the end of the session
     bool HotkeyClashReported_ = false;
-
-    // Runs `action`; an exception that escapes it is shown in the standard
-    // error box, as an event handler's is.
-    void RunReportingErrors(const std::function<void()>& action);
 
     void CreateParameterRows();
     void ConnectEvents();
@@ -235,11 +229,6 @@ private:
     void OpenSharedObjects();
     void ReleaseSharedObjects();
     std::string CategoryName(Item item) const { return ListView_Category.ItemCaption(item); }
-
-    // An event handler as the controls call it: an exception that escapes it
-    // is shown in the standard error box, and the window carries on.
-    template <typename... Args>
-    std::function<void(Args...)> Handler(void (TMainF::*method)(Args...));
 
     std::unique_ptr<storage::IniFile> Category_;
     std::unique_ptr<storage::IniFile> Config_;

@@ -46,7 +46,7 @@ void TMainF::ToggleExclusion(const std::string& program) {
     storage::EffectOptions edited = app::g_Options;
     auto& names = edited.Exclude;
     const std::size_t before = names.size();
-    std::erase_if(names, [&](const std::string& name) { return SameProgramName(name, program); });
+    std::erase_if(names, [&](const std::string& name) { return storage::SameProgramName(name, program); });
     if (names.size() == before) names.push_back(program);
     ApplyEffectOptions(edited);
 }

@@ -6,6 +6,7 @@
 
 #include "app/AboutForm.h"
 #include "app/Global.h"
+#include "app/ErrorReport.h"
 #include "app/Messages.h"
 #include "platform/Application.h"
 #include "settings/MainForm.h"
@@ -17,9 +18,6 @@ namespace {
 
 constexpr int HOTKEY_TOGGLE_EFFECTS = 1376;
 constexpr int HOTKEY_SHOW_SETTINGS = 1377;
-constexpr std::uint32_t kVirtualKeyZ = 0x5A;
-const storage::Hotkey kDefaultToggleHotkey{platform::hotkey::kControl | platform::hotkey::kAlt, 0};
-const storage::Hotkey kDefaultSettingsHotkey{platform::hotkey::kAlt, kVirtualKeyZ};
 
 struct FixedItem {
     const char* caption;
@@ -30,31 +28,45 @@ platform::MenuItem MenuItemOf(const std::string& caption, MenuCommand command) {
     return {caption, static_cast<std::int32_t>(command)};
 }
 
-// The fixed items, top to bottom; the Enable item is the third, the Disable
-// item the fourth.
+// The items beyond the fixed ones, each placed just before the fixed item at
+// `before`.
+struct AddedItem {
+    FixedItem item;
+    int before;
+};
+
+constexpr const FixedItem& ItemOf(const FixedItem& item) { return item; }
+constexpr const FixedItem& ItemOf(const AddedItem& added) { return added.item; }
+
+// The position in `table` of the item that carries `command`, so that the
+// code names an item by what it does; a command missing from the table
+// fails to compile.
+template <typename Entry, std::size_t N>
+constexpr int PositionOf(const Entry (&table)[N], MenuCommand command) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (ItemOf(table[i]).command == command) return static_cast<int>(i);
+    throw "no such menu item";
+}
+
+// The fixed items, top to bottom. The hotkeys' shortcut column is added to
+// their captions as the hotkeys are set (ShowHotkeysInMenu).
 constexpr FixedItem kFixedItems[] = {
     {"-", MenuCommand::None},
-    {"Setting...\t Alt + Z", MenuCommand::ShowSettings},
-    {"Enable Nuxo Cursor\t Ctrl + Alt", MenuCommand::Enable},
-    {"Disable Nuxo Cursor\t Ctrl + Alt", MenuCommand::Disable},
+    {"Setting...", MenuCommand::ShowSettings},
+    {"Enable Nuxo Cursor", MenuCommand::Enable},
+    {"Disable Nuxo Cursor", MenuCommand::Disable},
     {"-", MenuCommand::None},
     {"About...", MenuCommand::About},
     {"-", MenuCommand::None},
     {"Exit", MenuCommand::Exit},
 };
 static_assert(std::size(kFixedItems) == kFixedMenuItemCount);
-constexpr int kSettingItem = 1;
-constexpr int kEnableItem = 2;
-constexpr int kDisableItem = 3;
+constexpr int kSettingItem = PositionOf(kFixedItems, MenuCommand::ShowSettings);
+constexpr int kEnableItem = PositionOf(kFixedItems, MenuCommand::Enable);
+constexpr int kDisableItem = PositionOf(kFixedItems, MenuCommand::Disable);
 
-// The items beyond the fixed ones, each placed just before the fixed item at
-// `before`, in this order: Options after Setting, then after Disable the
-// clearing of the effects and, set apart, the exclusion of the program in
-// front.
-struct AddedItem {
-    FixedItem item;
-    int before;
-};
+// In this order: Options after Setting, then after Disable the clearing of
+// the effects and, set apart, the exclusion of the program in front.
 constexpr AddedItem kAddedItems[] = {
     {{"Options...", MenuCommand::Options}, kEnableItem},
     {{"Clear effects", MenuCommand::ClearEffects}, kDisableItem + 1},
@@ -62,7 +74,7 @@ constexpr AddedItem kAddedItems[] = {
     {{kExcludeNoneCaption, MenuCommand::ExcludeProgram}, kDisableItem + 1},
 };
 static_assert(std::size(kAddedItems) == kAddedMenuItemCount);
-constexpr int kExcludeItem = 3;
+constexpr int kExcludeItem = PositionOf(kAddedItems, MenuCommand::ExcludeProgram);
 
 // "Ctrl+Alt" as the menu's shortcut column shows it: " Ctrl + Alt".
 std::string ShortcutText(const std::string& hotkey) {
@@ -76,10 +88,6 @@ std::string MenuText(const std::string& text) {
     std::string escaped;
     for (char c : text) escaped += c == '&' ? std::string("&&") : std::string(1, c);
     return escaped;
-}
-
-storage::Hotkey HotkeyOrDefault(const std::string& text, const storage::Hotkey& fallback) {
-    return storage::ParseHotkey(text).value_or(fallback);
 }
 
 }  // namespace
@@ -134,8 +142,8 @@ void TMainF::TrayIconClick() {
 
 bool TMainF::RegisterHotkeys() {
     // Both are tried: a combination another program holds costs only itself.
-    const storage::Hotkey toggle = HotkeyOrDefault(app::g_Options.ToggleHotkey, kDefaultToggleHotkey);
-    const storage::Hotkey show = HotkeyOrDefault(app::g_Options.SettingsHotkey, kDefaultSettingsHotkey);
+    const storage::Hotkey toggle = storage::ToggleHotkeyOf(app::g_Options);
+    const storage::Hotkey show = storage::SettingsHotkeyOf(app::g_Options);
     ToggleHotkeyRegistered =
         platform::RegisterHotKey(Handle(), HOTKEY_TOGGLE_EFFECTS, toggle.modifiers, toggle.virtualKey);
     SettingsHotkeyRegistered = platform::RegisterHotKey(Handle(), HOTKEY_SHOW_SETTINGS, show.modifiers, show.virtualKey);
@@ -157,12 +165,13 @@ void TMainF::ReportHotkeyClash() {
 
 void TMainF::ShowHotkeysInMenu() {
     if (!TrayMenu) return;
-    auto& items = TrayMenu->items;
-    const std::string toggle = ShortcutText(app::g_Options.ToggleHotkey);
-    items[static_cast<std::size_t>(FixedMenuItems[kSettingItem])].caption =
-        "Setting...\t" + ShortcutText(app::g_Options.SettingsHotkey);
-    items[static_cast<std::size_t>(FixedMenuItems[kEnableItem])].caption = "Enable Nuxo Cursor\t" + toggle;
-    items[static_cast<std::size_t>(FixedMenuItems[kDisableItem])].caption = "Disable Nuxo Cursor\t" + toggle;
+    const auto withShortcut = [this](int fixed, const std::string& hotkey) {
+        TrayMenu->items[static_cast<std::size_t>(FixedMenuItems[fixed])].caption =
+            std::string(kFixedItems[fixed].caption) + "\t" + ShortcutText(hotkey);
+    };
+    withShortcut(kSettingItem, app::g_Options.SettingsHotkey);
+    withShortcut(kEnableItem, app::g_Options.ToggleHotkey);
+    withShortcut(kDisableItem, app::g_Options.ToggleHotkey);
 }
 
 void TMainF::UnregisterHotkeys() {
@@ -189,7 +198,7 @@ void TMainF::MenuItemClick(int index) {
             if (category == platform::kNoItem) return;
             ListView_Category.Select(category);
             ShowCategory(ListView_Category.Selected());
-            ApplyReportingErrors();
+            app::RunReportingErrors([this] { Button_ApplyClick(); });
             return;
         }
         case MenuCommand::About:
@@ -202,9 +211,9 @@ void TMainF::MenuItemClick(int index) {
             CloseWindow();
             return;
         case MenuCommand::ShowSettings: TrayIcon.Restore(); return;
-        case MenuCommand::Options: RunReportingErrors([this] { ShowOptions(); }); return;
+        case MenuCommand::Options: app::RunReportingErrors([this] { ShowOptions(); }); return;
         case MenuCommand::ClearEffects: app::ClearEffects(); return;
-        case MenuCommand::ExcludeProgram: RunReportingErrors([this] { ToggleExclusion(MenuProgramInFront); }); return;
+        case MenuCommand::ExcludeProgram: app::RunReportingErrors([this] { ToggleExclusion(MenuProgramInFront); }); return;
         case MenuCommand::None: return;
     }
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <exception>
 
+#include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/Messages.h"
 #include "platform/Application.h"
@@ -21,12 +22,6 @@ constexpr std::int32_t kProgramColumnWidth = 180;
 // Characters a Windows file name cannot hold; '|' also separates the stored list.
 constexpr std::string_view kNotInFileNames = "<>:\"/\\|?*";
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // A hotkey the dialog takes: one that parses and is not a lone modifier,
 // which would fire on every press of Ctrl, Alt, Shift or Win.
@@ -37,13 +32,6 @@ std::optional<storage::Hotkey> AcceptedHotkey(const std::string& text) {
 }
 
 }  // namespace
-
-bool SameProgramName(const std::string& a, const std::string& b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return fold(x) == fold(y);
-           });
-}
 
 TOptionsF::TOptionsF(OptionsOwner owner)
     : platform::Form({platform::FormStyle::Dialog, "Nuxo Cursor Options", kClientSize}),
@@ -75,28 +63,17 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Button_Cancel({this, 257, 396, 75, 25, "Cancel"}),
       Button_Apply({this, 337, 396, 75, 25, "Apply"}),
       owner_(std::move(owner)) {
-    Button_OK.OnClick = Handler(&TOptionsF::Button_OKClick);
-    Button_Cancel.OnClick = Handler(&TOptionsF::Button_CancelClick);
-    Button_Apply.OnClick = Handler(&TOptionsF::Button_ApplyClick);
-    Button_ExcludeAdd.OnClick = Handler(&TOptionsF::Button_ExcludeAddClick);
-    Button_ExcludeRemove.OnClick = Handler(&TOptionsF::Button_ExcludeRemoveClick);
-    Button_ExcludeFront.OnClick = Handler(&TOptionsF::Button_ExcludeFrontClick);
-}
-
-template <typename... Args>
-std::function<void(Args...)> TOptionsF::Handler(void (TOptionsF::*method)(Args...)) {
-    return [this, method](Args... args) {
-        try {
-            (this->*method)(args...);
-        } catch (const std::exception& e) {
-            platform::ShowErrorBox(app::kApplicationTitle, e.what());
-        }
-    };
+    Button_OK.OnClick = app::ReportingErrors(this, &TOptionsF::Button_OKClick);
+    Button_Cancel.OnClick = app::ReportingErrors(this, &TOptionsF::Button_CancelClick);
+    Button_Apply.OnClick = app::ReportingErrors(this, &TOptionsF::Button_ApplyClick);
+    Button_ExcludeAdd.OnClick = app::ReportingErrors(this, &TOptionsF::Button_ExcludeAddClick);
+    Button_ExcludeRemove.OnClick = app::ReportingErrors(this, &TOptionsF::Button_ExcludeRemoveClick);
+    Button_ExcludeFront.OnClick = app::ReportingErrors(this, &TOptionsF::Button_ExcludeFrontClick);
 }
 
 void TOptionsF::WndProc(platform::Message& m) {
     // Escape, as the dialog keyboard reports it, cancels.
-    if (m.msg == platform::msg::kCommand && (m.wParam & 0xFFFF) == platform::msg::kCancelCommandId) {
+    if (m.msg == platform::msg::kCommand && platform::LowWord(m.wParam) == platform::msg::kCancelCommandId) {
         Button_CancelClick();
         return;
     }
@@ -165,7 +142,7 @@ std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
 
 bool TOptionsF::ApplyEdited() {
     // A name typed and not yet added counts as added: Enter presses OK.
-    if (!Trimmed(Edit_Exclude.Text()).empty()) {
+    if (!storage::TrimProgramName(Edit_Exclude.Text()).empty()) {
         if (!AddProgram(Edit_Exclude.Text())) return false;
         Edit_Exclude.SetText("");
     }
@@ -186,13 +163,14 @@ void TOptionsF::Button_OKClick() {
 void TOptionsF::Button_CancelClick() { EndModal(platform::ModalResult::Cancel); }
 
 bool TOptionsF::AddProgram(const std::string& text) {
-    const std::string name = storage::ProgramFileName(Trimmed(text));
+    const std::string name = storage::ProgramFileName(storage::TrimProgramName(text));
     if (name.empty() || name.find_first_of(kNotInFileNames) != std::string::npos) {
-        platform::ShowErrorBox(app::kApplicationTitle, "\"" + Trimmed(text) + "\" is not a program's file name.");
+        app::ShowError(
+            std::string("\"").append(storage::TrimProgramName(text)).append("\" is not a program's file name."));
         return false;
     }
     for (int i = 0; i < ListView_Exclude.Count(); ++i) {
-        if (SameProgramName(ListView_Exclude.ItemCaption(i), name)) {
+        if (storage::SameProgramName(ListView_Exclude.ItemCaption(i), name)) {
             ListView_Exclude.Select(i);
             return true;
         }
@@ -202,7 +180,7 @@ bool TOptionsF::AddProgram(const std::string& text) {
 }
 
 void TOptionsF::Button_ExcludeAddClick() {
-    if (Trimmed(Edit_Exclude.Text()).empty()) return;
+    if (storage::TrimProgramName(Edit_Exclude.Text()).empty()) return;
     if (AddProgram(Edit_Exclude.Text())) Edit_Exclude.SetText("");
 }
 

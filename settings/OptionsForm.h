@@ -33,10 +33,6 @@ struct OptionsOwner {
     std::function<bool()> settingsRegistered;
 };
 
-// Two program file names name the same program: equal without regard to
-// ASCII case, as Windows file names are.
-bool SameProgramName(const std::string& a, const std::string& b);
-
 // The texts the dialog shows beside a hotkey.
 inline constexpr const char* kHotkeyHeldElsewhere = "Held by another program";
 inline constexpr const char* kHotkeyNotValid = "Not a hotkey";
@@ -102,9 +98,6 @@ private:
     // Runs Apply; false when nothing was applied (a refused hotkey, or a
     // write Config.ini refused, which is reported).
     bool ApplyEdited();
-
-    template <typename... Args>
-    std::function<void(Args...)> Handler(void (TOptionsF::*method)(Args...));
 
     OptionsOwner owner_;
     std::string programInFront_;

@@ -1,10 +1,11 @@
 #include "storage/Catalogue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
+
+#include "engines/AsciiCase.h"
 
 namespace storage {
 namespace {
@@ -15,11 +16,7 @@ constexpr std::string_view kNameKeyPrefix = "Name";
 // case (names match without regard to case) and n as to_string spells it.
 std::optional<std::int32_t> SlotOfNameKey(std::string_view key) {
     if (key.size() <= kNameKeyPrefix.size()) return std::nullopt;
-    for (std::size_t i = 0; i < kNameKeyPrefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(key[i])) !=
-            std::tolower(static_cast<unsigned char>(kNameKeyPrefix[i])))
-            return std::nullopt;
-    }
+    if (!platform::SameIgnoringAsciiCase(key.substr(0, kNameKeyPrefix.size()), kNameKeyPrefix)) return std::nullopt;
     const std::string_view digits = key.substr(kNameKeyPrefix.size());
     if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
     std::int32_t slot = 0;

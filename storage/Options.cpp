@@ -2,18 +2,16 @@
 
 #include <array>
 
+#include "engines/AsciiCase.h"
+
 namespace storage {
 
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+namespace mod = platform::hotkey;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    return true;
-}
+using platform::AsciiUpper;
+using platform::SameIgnoringAsciiCase;
 
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -48,21 +46,22 @@ std::optional<std::uint32_t> KeyOf(std::string_view part) {
         return std::nullopt;
     }
     for (const NamedKey& k : kNamedKeys)
-        if (SameIgnoringCase(part, k.name)) return k.key;
+        if (SameIgnoringAsciiCase(part, k.name)) return k.key;
     return std::nullopt;
 }
 
 std::string KeyName(std::uint32_t key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-    if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
+    if (key >= 0x70 && key <= 0x87) return std::string("F").append(std::to_string(key - 0x70 + 1));
     for (const NamedKey& k : kNamedKeys)
         if (k.key == key) return k.name;
     return "";
 }
 
-std::string CanonicalHotkey(const std::string& text, const char* fallback) {
-    const std::optional<Hotkey> parsed = ParseHotkey(text);
-    return parsed ? FormatHotkey(*parsed) : std::string(fallback);
+Hotkey HotkeyOr(std::string_view text, const Hotkey& fallback) { return ParseHotkey(text).value_or(fallback); }
+
+std::string CanonicalHotkey(const std::string& text, const Hotkey& fallback) {
+    return FormatHotkey(HotkeyOr(text, fallback));
 }
 
 }  // namespace
@@ -77,8 +76,8 @@ EffectOptions ReadEffectOptions(const IniFile& config) {
         config.ReadBool(kOptionsSection, "FollowSystemAnimations", defaults.FollowSystemAnimations);
     o.ClickRipple = config.ReadBool(kOptionsSection, "ClickRipple", defaults.ClickRipple);
     o.ToggleHotkey =
-        CanonicalHotkey(config.ReadString(kOptionsSection, "ToggleHotkey", kDefaultToggleHotkey), kDefaultToggleHotkey);
-    o.SettingsHotkey = CanonicalHotkey(config.ReadString(kOptionsSection, "SettingsHotkey", kDefaultSettingsHotkey),
+        CanonicalHotkey(config.ReadString(kOptionsSection, "ToggleHotkey", defaults.ToggleHotkey), kDefaultToggleHotkey);
+    o.SettingsHotkey = CanonicalHotkey(config.ReadString(kOptionsSection, "SettingsHotkey", defaults.SettingsHotkey),
                                        kDefaultSettingsHotkey);
     return o;
 }
@@ -103,9 +102,9 @@ std::vector<std::string> SplitProgramList(std::string_view text) {
     std::vector<std::string> names;
     while (true) {
         const std::size_t bar = text.find('|');
-        const std::string_view name = Trim(text.substr(0, bar));
+        const std::string_view name = TrimProgramName(text.substr(0, bar));
         bool seen = name.empty();
-        for (const std::string& n : names) seen = seen || SameIgnoringCase(n, name);
+        for (const std::string& n : names) seen = seen || SameProgramName(n, name);
         if (!seen) names.emplace_back(name);
         if (bar == std::string_view::npos) break;
         text.remove_prefix(bar + 1);
@@ -122,6 +121,10 @@ std::string JoinProgramList(const std::vector<std::string>& names) {
     return text;
 }
 
+std::string_view TrimProgramName(std::string_view text) { return Trim(text); }
+
+bool SameProgramName(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
+
 std::string ProgramFileName(std::string_view path) {
     const std::size_t slash = path.find_last_of("\\/");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -131,8 +134,14 @@ bool ProgramIsExcluded(const EffectOptions& options, std::string_view program) {
     const std::string name = ProgramFileName(program);
     if (name.empty()) return false;
     for (const std::string& excluded : options.Exclude)
-        if (SameIgnoringCase(excluded, name)) return true;
+        if (SameProgramName(excluded, name)) return true;
     return false;
+}
+
+Hotkey ToggleHotkeyOf(const EffectOptions& options) { return HotkeyOr(options.ToggleHotkey, kDefaultToggleHotkey); }
+
+Hotkey SettingsHotkeyOf(const EffectOptions& options) {
+    return HotkeyOr(options.SettingsHotkey, kDefaultSettingsHotkey);
 }
 
 std::optional<Hotkey> ParseHotkey(std::string_view text) {
@@ -143,10 +152,10 @@ std::optional<Hotkey> ParseHotkey(std::string_view text) {
         const std::string_view part = Trim(text.substr(0, plus));
         if (part.empty()) return std::nullopt;
         std::uint32_t modifier = 0;
-        if (SameIgnoringCase(part, "Ctrl") || SameIgnoringCase(part, "Control")) modifier = hotkeymod::kControl;
-        else if (SameIgnoringCase(part, "Alt")) modifier = hotkeymod::kAlt;
-        else if (SameIgnoringCase(part, "Shift")) modifier = hotkeymod::kShift;
-        else if (SameIgnoringCase(part, "Win")) modifier = hotkeymod::kWin;
+        if (SameIgnoringAsciiCase(part, "Ctrl") || SameIgnoringAsciiCase(part, "Control")) modifier = mod::kControl;
+        else if (SameIgnoringAsciiCase(part, "Alt")) modifier = mod::kAlt;
+        else if (SameIgnoringAsciiCase(part, "Shift")) modifier = mod::kShift;
+        else if (SameIgnoringAsciiCase(part, "Win")) modifier = mod::kWin;
         if (modifier != 0) {
             // A modifier after the key, or twice, is a typing slip, not a hotkey.
             if (haveKey || (hotkey.modifiers & modifier) != 0) return std::nullopt;
@@ -171,10 +180,10 @@ std::string FormatHotkey(const Hotkey& hotkey) {
         if (!text.empty()) text += '+';
         text += part;
     };
-    if (hotkey.modifiers & hotkeymod::kControl) add("Ctrl");
-    if (hotkey.modifiers & hotkeymod::kAlt) add("Alt");
-    if (hotkey.modifiers & hotkeymod::kShift) add("Shift");
-    if (hotkey.modifiers & hotkeymod::kWin) add("Win");
+    if (hotkey.modifiers & mod::kControl) add("Ctrl");
+    if (hotkey.modifiers & mod::kAlt) add("Alt");
+    if (hotkey.modifiers & mod::kShift) add("Shift");
+    if (hotkey.modifiers & mod::kWin) add("Win");
     if (hotkey.virtualKey != 0) add(KeyName(hotkey.virtualKey));
     return text;
 }

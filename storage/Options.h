@@ -17,10 +17,10 @@
 //     at once (quiet state, capture flag of every live window, ripples).
 //     Hotkeys are the caller's: register them again after ApplyOptions.
 //   - ParseHotkey / FormatHotkey turn "Ctrl+Alt" or "Alt+Z" into modifier
-//     bits and a virtual key and back. The bits are the system's MOD_ALT (1),
-//     MOD_CONTROL (2), MOD_SHIFT (4) and MOD_WIN (8); key 0 means modifiers
-//     alone (as the toggle hotkey Ctrl+Alt is). A hotkey text that does not
-//     parse reads as the default hotkey.
+//     bits (platform/HotkeyModifiers.h) and a virtual key and back; key 0
+//     means modifiers alone (as the toggle hotkey Ctrl+Alt is). A hotkey
+//     text that does not parse reads as the default hotkey, which exists
+//     once, as a Hotkey below; its text is FormatHotkey's.
 //   - ProgramIsExcluded(options, "MSPAINT.EXE") compares file names without
 //     regard to ASCII case; a path in front of the name is ignored.
 #pragma once
@@ -30,13 +30,30 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/HotkeyModifiers.h"
 #include "storage/IniFile.h"
 
 namespace storage {
 
 inline constexpr const char* kOptionsSection = "Options";
-inline constexpr const char* kDefaultToggleHotkey = "Ctrl+Alt";
-inline constexpr const char* kDefaultSettingsHotkey = "Alt+Z";
+
+struct Hotkey {
+    std::uint32_t modifiers = 0;  // platform::hotkey bits
+    std::uint32_t virtualKey = 0;  // 0: the modifiers alone
+    bool operator==(const Hotkey&) const = default;
+};
+
+inline constexpr Hotkey kDefaultToggleHotkey{platform::hotkey::kControl | platform::hotkey::kAlt, 0};
+inline constexpr Hotkey kDefaultSettingsHotkey{platform::hotkey::kAlt, 'Z'};
+
+// Parts joined by '+', without regard to case or blanks around them:
+// modifiers Ctrl (or Control), Alt, Shift, Win, then at most one key: A-Z,
+// 0-9, F1-F24, Space, Tab, Enter, Esc, Insert, Delete, Home, End, PageUp,
+// PageDown, Left, Right, Up, Down, Pause. At least one modifier is needed
+// (a bare key would take that key from every program); each part once.
+std::optional<Hotkey> ParseHotkey(std::string_view text);
+// Canonical text: Ctrl+Alt+Shift+Win+Key, modifiers in that order.
+std::string FormatHotkey(const Hotkey& hotkey);
 
 struct EffectOptions {
     bool QuietFullScreen = true;
@@ -44,8 +61,8 @@ struct EffectOptions {
     bool HideFromCapture = false;
     bool FollowSystemAnimations = false;
     bool ClickRipple = false;
-    std::string ToggleHotkey = kDefaultToggleHotkey;
-    std::string SettingsHotkey = kDefaultSettingsHotkey;
+    std::string ToggleHotkey = FormatHotkey(kDefaultToggleHotkey);
+    std::string SettingsHotkey = FormatHotkey(kDefaultSettingsHotkey);
 
     bool operator==(const EffectOptions&) const = default;
 };
@@ -65,31 +82,18 @@ void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const Effe
 std::vector<std::string> SplitProgramList(std::string_view text);
 std::string JoinProgramList(const std::vector<std::string>& names);
 
+// A program name as typed, without the blanks (spaces, tabs) around it.
+std::string_view TrimProgramName(std::string_view text);
+// Program file names are the same without regard to ASCII case.
+bool SameProgramName(std::string_view a, std::string_view b);
+
 // The file name part of a path ("C:\Tools\a.exe" -> "a.exe").
 std::string ProgramFileName(std::string_view path);
 bool ProgramIsExcluded(const EffectOptions& options, std::string_view program);
 
-// Hotkey modifier bits, the system's values.
-namespace hotkeymod {
-inline constexpr std::uint32_t kAlt = 1;
-inline constexpr std::uint32_t kControl = 2;
-inline constexpr std::uint32_t kShift = 4;
-inline constexpr std::uint32_t kWin = 8;
-}  // namespace hotkeymod
-
-struct Hotkey {
-    std::uint32_t modifiers = 0;
-    std::uint32_t virtualKey = 0;  // 0: the modifiers alone
-    bool operator==(const Hotkey&) const = default;
-};
-
-// Parts joined by '+', without regard to case or blanks around them:
-// modifiers Ctrl (or Control), Alt, Shift, Win, then at most one key: A-Z,
-// 0-9, F1-F24, Space, Tab, Enter, Esc, Insert, Delete, Home, End, PageUp,
-// PageDown, Left, Right, Up, Down, Pause. At least one modifier is needed
-// (a bare key would take that key from every program); each part once.
-std::optional<Hotkey> ParseHotkey(std::string_view text);
-// Canonical text: Ctrl+Alt+Shift+Win+Key, modifiers in that order.
-std::string FormatHotkey(const Hotkey& hotkey);
+// The options' hotkeys as the system takes them; a text that does not parse
+// gives the default hotkey.
+Hotkey ToggleHotkeyOf(const EffectOptions& options);
+Hotkey SettingsHotkeyOf(const EffectOptions& options);
 
 }  // namespace storage

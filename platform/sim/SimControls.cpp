@@ -16,6 +16,7 @@
 #include <limits>
 #include <vector>
 
+#include "engines/AsciiCase.h"
 #include "engines/ImageScale.h"
 #include "platform/sim/SimControls.h"
 
@@ -32,8 +33,7 @@ std::string::size_type FirstDifference(const std::string& a, const std::string& 
 
 // ASCII only, whatever the C library's locale: the order must not move.
 int Folded(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+    return static_cast<unsigned char>(AsciiLower(c));
 }
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }

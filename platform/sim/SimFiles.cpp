@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/AsciiCase.h"
 #include "engines/PngDecoder.h"
 #include "platform/Files.h"
 #include "platform/sim/SimDesktop.h"
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Windows folds case in names for every letter; the sim folds ASCII only.
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr auto Folded = AsciiLower;
 
 // '*' matches any run of characters, '?' exactly one. The last '*' seen is
 // the only one worth backtracking to.

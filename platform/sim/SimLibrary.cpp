@@ -19,14 +19,18 @@ std::int32_t SimSetMouseEnabled(std::uint32_t clientId, std::uintptr_t window) {
 std::int32_t SimSetMouseDisabled() { return D().HookSetMouseDisabled(); }
 }  // namespace
 
-ProgramLibrary::ProgramLibrary(const std::string& fileName) {
-    if (fileName != hook::kLibraryFileName || D().hookMode == sim::HookLibraryMode::Missing) return;
+// The program's folder holds the hook library, unless the run says it is
+// missing; the sim's system has no libraries to load.
+Library Library::FromProgramFolder(const std::string& fileName) {
+    if (fileName != hook::kLibraryFileName || D().hookMode == sim::HookLibraryMode::Missing) return Library();
     ++D().hook.loads;
     D().hook.loaded = true;
-    handle_ = kHookModule;
+    return Library(kHookModule);
 }
 
-ProgramLibrary::AnyProcedure ProgramLibrary::Address(const char* name) const {
+Library Library::FromSystemFolder(const std::string&) { return Library(); }
+
+Library::AnyProcedure Library::Address(const char* name) const {
     if (handle_ != kHookModule) return nullptr;
     if (std::strcmp(name, hook::kEnableExport) == 0) return reinterpret_cast<AnyProcedure>(&SimSetMouseEnabled);
     if (std::strcmp(name, hook::kDisableExport) == 0 && D().hookMode != sim::HookLibraryMode::MissingExport)
@@ -34,7 +38,7 @@ ProgramLibrary::AnyProcedure ProgramLibrary::Address(const char* name) const {
     return nullptr;
 }
 
-void ProgramLibrary::Free() {
+void Library::Free() {
     if (handle_ != kHookModule) return;
     handle_ = 0;
     ++D().hook.frees;

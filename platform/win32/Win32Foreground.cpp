@@ -5,12 +5,11 @@
 // from the thread that raised the event, and under Wine they stalled the
 // desktop's own process while it waited for ours.
 #include "platform/Foreground.h"
+#include "platform/Library.h"
 #include "platform/win32/Win32Handles.h"
 
 #include <shellapi.h>
 
-#include <array>
-#include <cstring>
 
 namespace platform {
 namespace {
@@ -22,15 +21,6 @@ struct ProgramCache {
     std::string name;
 };
 ProgramCache g_programCache;
-
-bool IsShellWindow(HWND window) {
-    if (!window || window == GetDesktopWindow() || window == GetShellWindow()) return true;
-    std::array<char, 64> name{};
-    if (GetClassNameA(window, name.data(), static_cast<int>(name.size())) == 0) return false;
-    for (const char* shellClass : {"Progman", "WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd"})
-        if (std::strcmp(name.data(), shellClass) == 0) return true;
-    return false;
-}
 
 std::string ProgramOf(DWORD pid) {
     if (pid != g_programCache.pid) g_programCache = {pid, win32::ProgramFileName(pid)};
@@ -45,7 +35,7 @@ ForegroundWindow QueryForegroundWindow() {
     ForegroundWindow front;
     const HWND window = GetForegroundWindow();
     front.window = reinterpret_cast<WindowHandle>(window);
-    if (IsShellWindow(window)) return front;
+    if (!window || win32::IsShellWindow(window)) return front;
     front.shell = false;
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
@@ -86,13 +76,11 @@ bool SystemCanHideFromCapture() {
     // Excluding a window from capture came with Windows 10 version 2004
     // (build 19041). GetVersionEx lies to programs without a manifest that
     // names Windows 10, so ask ntdll.
-    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+    using RtlGetVersionFn = LONG WINAPI(OSVERSIONINFOW*);
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    const auto rtlGetVersion =
-        ntdll ? reinterpret_cast<RtlGetVersionProc>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
-              : nullptr;
+    const Library ntdll = Library::FromSystemFolder("ntdll.dll");
+    const auto rtlGetVersion = ntdll.Procedure<RtlGetVersionFn>("RtlGetVersion");
     return rtlGetVersion && rtlGetVersion(&version) == 0 &&
            (version.dwMajorVersion > 10 || (version.dwMajorVersion == 10 && version.dwBuildNumber >= 19041));
 }

@@ -4,44 +4,26 @@
 // unowned application window (no tool window, not cloaked) of another
 // process, and is not the desktop or the taskbar. Its program is the file
 // name of its process's image.
-#include <array>
-#include <cstring>
 #include <string>
 
 #include "platform/FrontProgram.h"
+#include "platform/Library.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace platform {
 namespace {
 
-// The shell's windows that are never "a program in front".
-constexpr std::array kShellClasses{"Shell_TrayWnd", "Shell_SecondaryTrayWnd", "Progman", "WorkerW",
-                                   "NotifyIconOverflowWindow"};
 constexpr DWORD kDwmCloaked = 14;  // DWMWA_CLOAKED
-constexpr std::size_t kClassNameCapacity = 64;
 
-using DwmGetWindowAttributeProc = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+using DwmGetWindowAttributeFn = HRESULT WINAPI(HWND, DWORD, PVOID, DWORD);
 
 // Windows hidden by the window manager (suspended store apps, other virtual
 // desktops) still count as shown to IsWindowVisible.
 bool Cloaked(HWND window) {
-    static const DwmGetWindowAttributeProc get = [] {
-        const HMODULE dwm = LoadLibraryA("dwmapi.dll");
-        return dwm ? reinterpret_cast<DwmGetWindowAttributeProc>(
-                         reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
-                   : nullptr;
-    }();
+    static const Library dwm = Library::FromSystemFolder("dwmapi.dll");
+    static const auto get = dwm.Procedure<DwmGetWindowAttributeFn>("DwmGetWindowAttribute");
     DWORD cloaked = 0;
     return get && SUCCEEDED(get(window, kDwmCloaked, &cloaked, sizeof(cloaked))) && cloaked != 0;
-}
-
-bool IsShellWindow(HWND window) {
-    if (window == GetShellWindow() || window == GetDesktopWindow()) return true;
-    char name[kClassNameCapacity] = {};
-    GetClassNameA(window, name, static_cast<int>(sizeof(name)));
-    for (const char* shell : kShellClasses)
-        if (std::strcmp(name, shell) == 0) return true;
-    return false;
 }
 
 bool Qualifies(HWND window) {
@@ -53,7 +35,7 @@ bool Qualifies(HWND window) {
     if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return false;
     RECT rect{};
     if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) return false;
-    return !IsShellWindow(window) && !Cloaked(window);
+    return !win32::IsShellWindow(window) && !Cloaked(window);
 }
 
 BOOL CALLBACK TakeFirstQualifying(HWND window, LPARAM found) {

@@ -1,6 +1,7 @@
 // Owners of the system handles the Windows backend takes: device contexts,
 // GDI objects and their selection into a context, processes, and strings
-// converted between the 8-bit code page and UTF-16. Each owner gives its
+// converted between the 8-bit code page and UTF-16; and the few questions
+// about other windows and processes that more than one unit asks. Each owner gives its
 // handle back when it goes out of scope (most are a UniqueHandle with the
 // call that releases it), so an early return never leaks one. Nothing here
 // knows about the program; only platform/win32 includes this file.
@@ -10,6 +11,7 @@
 #endif
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -98,6 +100,20 @@ inline std::string ProgramFileName(DWORD processId) {
     const std::string full(path, size);
     const std::size_t slash = full.find_last_of("\\/");
     return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
+// The desktop and the shell's own windows (the taskbars, the tray's overflow
+// area, the desktop's background windows): never a program in front, never
+// one that fills the screen or that the user can exclude, although they
+// belong to a process like any program's.
+inline bool IsShellWindow(HWND window) {
+    if (window == GetDesktopWindow() || window == GetShellWindow()) return true;
+    char name[64] = {};
+    if (GetClassNameA(window, name, static_cast<int>(sizeof name)) == 0) return false;
+    for (const char* shellClass :
+         {"Progman", "WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd", "NotifyIconOverflowWindow"})
+        if (std::strcmp(name, shellClass) == 0) return true;
+    return false;
 }
 
 // A top-level window of the program's own that is never shown, of a class

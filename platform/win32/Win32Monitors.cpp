@@ -5,6 +5,7 @@
 // still starts on Windows 7. Nothing is kept between calls.
 #include <algorithm>
 
+#include "platform/Library.h"
 #include "platform/Monitors.h"
 #include "platform/win32/Win32Handles.h"
 
@@ -14,32 +15,21 @@ namespace {
 // shcore.dll's GetDpiForMonitor and SetProcessDpiAwareness, user32's
 // SetProcessDpiAwarenessContext (Windows 10 1703 on) and SetProcessDPIAware
 // (Vista on).
-using GetDpiForMonitorProc = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-using SetProcessDpiAwarenessProc = HRESULT(WINAPI*)(int);
-using SetProcessDpiAwarenessContextProc = BOOL(WINAPI*)(HANDLE);
-using SetProcessDpiAwareProc = BOOL(WINAPI*)();
+using GetDpiForMonitorFn = HRESULT WINAPI(HMONITOR, int, UINT*, UINT*);
+using SetProcessDpiAwarenessFn = HRESULT WINAPI(int);
+using SetProcessDpiAwarenessContextFn = BOOL WINAPI(HANDLE);
+using SetProcessDpiAwareFn = BOOL WINAPI();
 
 constexpr int kEffectiveDpi = 0;             // MDT_EFFECTIVE_DPI
 constexpr int kProcessPerMonitorAware = 2;   // PROCESS_PER_MONITOR_DPI_AWARE
 const HANDLE kPerMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
 const HANDLE kPerMonitorAware = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-3));
 
-// shcore.dll from the system folder (never a file of that name elsewhere),
-// loaded once and kept for the process; null where the system has none.
-HMODULE ShellCore() {
-    static const HMODULE module = [] {
-        char folder[MAX_PATH] = {};
-        const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return HMODULE{};
-        const std::string path = std::string(folder, length) + "\\shcore.dll";
-        return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    }();
-    return module;
-}
-
-template <typename Proc>
-Proc Lookup(HMODULE module, const char* name) {
-    return module ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+// shcore.dll, loaded once and kept for the process; not loaded where the
+// system has none.
+const Library& ShellCore() {
+    static const Library library = Library::FromSystemFolder("shcore.dll");
+    return library;
 }
 
 std::int32_t SystemDpi() {
@@ -49,7 +39,7 @@ std::int32_t SystemDpi() {
 }
 
 std::int32_t DpiOf(HMONITOR monitor) {
-    static const auto getDpi = Lookup<GetDpiForMonitorProc>(ShellCore(), "GetDpiForMonitor");
+    static const auto getDpi = ShellCore().Procedure<GetDpiForMonitorFn>("GetDpiForMonitor");
     UINT x = 0, y = 0;
     if (getDpi && getDpi(monitor, kEffectiveDpi, &x, &y) == S_OK && x > 0) return static_cast<std::int32_t>(x);
     return SystemDpi();
@@ -109,17 +99,17 @@ Monitor MonitorOfRect(const ScreenRect& rect) {
 void UsePhysicalPixels() {
     // Each call fails once the process has an awareness (from its manifest
     // or an earlier call), which leaves that awareness as it is.
-    const HMODULE user = GetModuleHandleA("user32.dll");
-    if (const auto setContext = Lookup<SetProcessDpiAwarenessContextProc>(user, "SetProcessDpiAwarenessContext")) {
+    const Library user = Library::FromSystemFolder("user32.dll");
+    if (const auto setContext = user.Procedure<SetProcessDpiAwarenessContextFn>("SetProcessDpiAwarenessContext")) {
         if (setContext(kPerMonitorAwareV2) || GetLastError() == ERROR_ACCESS_DENIED) return;
         // Before Windows 10 1703 there is no second version.
         if (setContext(kPerMonitorAware) || GetLastError() == ERROR_ACCESS_DENIED) return;
     }
-    if (const auto setAwareness = Lookup<SetProcessDpiAwarenessProc>(ShellCore(), "SetProcessDpiAwareness")) {
+    if (const auto setAwareness = ShellCore().Procedure<SetProcessDpiAwarenessFn>("SetProcessDpiAwareness")) {
         setAwareness(kProcessPerMonitorAware);
         return;
     }
-    if (const auto setAware = Lookup<SetProcessDpiAwareProc>(user, "SetProcessDPIAware")) setAware();
+    if (const auto setAware = user.Procedure<SetProcessDpiAwareFn>("SetProcessDPIAware")) setAware();
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ namespace {
 using storage::EffectOptions;
 using storage::Hotkey;
 using storage::IniFile;
-namespace mod = storage::hotkeymod;
+namespace mod = platform::hotkey;
 
 TEST(EffectOptionsFile, AFileWithoutTheSectionReadsAsTheDefaults) {
     testsupport::TempFolder folder;

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "tests/sim/SimFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
 TEST_F(ControllerTest, BindsTheHookAndReadsThePointerOnCreation) {
     desktop().SetPointer({300, 200});
     StartProgram();
-    EXPECT_TRUE(Controller().HookActive());
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
     EXPECT_EQ(desktop().hook.loads, 1);
     EXPECT_EQ(desktop().hook.lastClientId, hook::HOOK_CLIENT_ID);
     EXPECT_EQ(desktop().hook.lastWindow, Controller().Handle());
@@ -74,23 +75,23 @@ TEST_F(ControllerTest, WithoutTheHookLibraryTheProgramRunsWithoutFeed) {
     desktop().hookMode = sim::HookLibraryMode::Missing;
     desktop().SetPointer({300, 200});
     StartProgram();
-    EXPECT_FALSE(Controller().HookActive());
-    EXPECT_EQ(Controller().HookLibrary(), 0u);
+    EXPECT_FALSE(testsupport::ControllerView().HookActive());
+    EXPECT_EQ(testsupport::ControllerView().HookLibrary(), 0u);
     EXPECT_EQ(app::g_pt_MousePos, (Point{0, 0}));
     EXPECT_TRUE(desktop().errorBoxes.empty());
     // Every later enable tries again.
     desktop().hookMode = sim::HookLibraryMode::Present;
     app::DisableCursor();
     app::EnableCursor();
-    EXPECT_TRUE(Controller().HookActive());
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
     EXPECT_EQ(app::g_pt_MousePos, (Point{300, 200}));
 }
 
 TEST_F(ControllerTest, ALibraryWithoutBothExportsIsUnloadedAgain) {
     desktop().hookMode = sim::HookLibraryMode::MissingExport;
     StartProgram();
-    EXPECT_FALSE(Controller().HookActive());
-    EXPECT_EQ(Controller().HookLibrary(), 0u);
+    EXPECT_FALSE(testsupport::ControllerView().HookActive());
+    EXPECT_EQ(testsupport::ControllerView().HookLibrary(), 0u);
     EXPECT_EQ(desktop().hook.loads, desktop().hook.frees);
     EXPECT_EQ(desktop().hook.enableCalls, 0);
 }
@@ -99,8 +100,8 @@ TEST_F(ControllerTest, ARefusingLibraryStaysLoadedAndIsAskedAgain) {
     desktop().hookMode = sim::HookLibraryMode::Refusing;
     desktop().SetPointer({300, 200});
     StartProgram();
-    EXPECT_FALSE(Controller().HookActive());
-    EXPECT_NE(Controller().HookLibrary(), 0u);
+    EXPECT_FALSE(testsupport::ControllerView().HookActive());
+    EXPECT_NE(testsupport::ControllerView().HookLibrary(), 0u);
     // The position is read even though the feed did not start.
     EXPECT_EQ(app::g_pt_MousePos, (Point{300, 200}));
     const int callsBefore = desktop().hook.enableCalls;
@@ -114,7 +115,7 @@ TEST_F(ControllerTest, DisableThenEnableRebindsWithoutReloading) {
     const int enableCalls = desktop().hook.enableCalls;
     app::DisableCursor();
     EXPECT_EQ(desktop().hook.disableCalls, 1);
-    EXPECT_FALSE(Controller().HookActive());
+    EXPECT_FALSE(testsupport::ControllerView().HookActive());
     app::EnableCursor();
     EXPECT_EQ(desktop().hook.disableCalls, 1);
     EXPECT_EQ(desktop().hook.enableCalls, enableCalls + 1);
@@ -131,7 +132,7 @@ TEST_F(ControllerTest, ExitUnbindsFreesAndStopsTheImageLibraryLast) {
     StartProgram();
     app::g_i_ParaArray = {3, 100, 20, 0};
     app::ReloadCursor();
-    ASSERT_EQ(Controller().LiveWindows().size(), 3u);
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 3u);
     StopProgram();
     EXPECT_EQ(desktop().hook.disableCalls, 1);
     EXPECT_EQ(desktop().hook.frees, 1);
@@ -145,12 +146,12 @@ TEST_F(ControllerTest, ExitUnbindsFreesAndStopsTheImageLibraryLast) {
 
 TEST_F(ControllerTest, ACapOfZeroDestroysEveryWindowHandedOver) {
     StartProgram();
-    ASSERT_EQ(Controller().MaxWindows(), 0);
+    ASSERT_EQ(testsupport::ControllerView().MaxWindows(), 0);
     EXPECT_FALSE(Controller().HasRoomForWindow());
     auto window = NewWindow();
     const platform::WindowHandle handle = window->Handle();
     Controller().AddLiveWindow(std::move(window));
-    EXPECT_TRUE(Controller().LiveWindows().empty());
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
     EXPECT_FALSE(platform::IsWindowAlive(handle));
 }
 
@@ -165,7 +166,7 @@ protected:
         StartProgram();
         app::g_i_ParaArray[1] = 3;
         app::ReloadCursor();
-        ASSERT_EQ(Controller().MaxWindows(), 3);
+        ASSERT_EQ(testsupport::ControllerView().MaxWindows(), 3);
     }
 };
 
@@ -179,8 +180,8 @@ TEST_F(ControllerWithRoomTest, ADoneMessageDestroysItsWindowOnce) {
     platform::PostMessageTo(Controller().Handle(), app::WM_EFFECT_DONE, firstSerial, 0);
     platform::PostMessageTo(Controller().Handle(), app::WM_EFFECT_DONE, firstSerial, 0);
     desktop().DrainQueue();
-    ASSERT_EQ(Controller().LiveWindows().size(), 1u);
-    EXPECT_EQ(Controller().LiveWindows()[0]->Handle(), secondHandle);
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows()[0]->Handle(), secondHandle);
 }
 
 TEST_F(ControllerWithRoomTest, ADoneMessageForAClearedWindowChangesNothing) {
@@ -191,7 +192,7 @@ TEST_F(ControllerWithRoomTest, ADoneMessageForAClearedWindowChangesNothing) {
     Controller().AddLiveWindow(NewWindow());
     platform::PostMessageTo(Controller().Handle(), app::WM_EFFECT_DONE, oldSerial, 0);
     desktop().DrainQueue();
-    EXPECT_EQ(Controller().LiveWindows().size(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
 }
 
 TEST_F(ControllerWithRoomTest, DoneMessagesAreIgnoredWhileTheFeedIsOff) {
@@ -201,12 +202,12 @@ TEST_F(ControllerWithRoomTest, DoneMessagesAreIgnoredWhileTheFeedIsOff) {
     Controller().UnbindHook();
     platform::PostMessageTo(Controller().Handle(), app::WM_EFFECT_DONE, serial, 0);
     desktop().DrainQueue();
-    EXPECT_EQ(Controller().LiveWindows().size(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
 }
 
 TEST_F(ControllerWithRoomTest, TheCapDestroysTheWindowBeyondIt) {
     for (int i = 0; i < 4; ++i) Controller().AddLiveWindow(NewWindow());
-    EXPECT_EQ(Controller().LiveWindows().size(), 3u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 3u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/Monitors.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/sim/EffectsFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ protected:
     controller::TMessageF& Controller() { return *app::MessageF; }
 
     const sim::WindowRecord& Record(std::size_t i) {
-        return *desktop().Find(Controller().LiveWindows().at(i)->Handle());
+        return *desktop().Find(testsupport::ControllerView().LiveWindows().at(i)->Handle());
     }
 
     // Whether the middle of a window's picture is the blue of the double-density file.
@@ -266,7 +267,7 @@ TEST_P(MonitorScaleCaseTest, AChainLiesOnThePointerAtItsMonitorsScale) {
     if (c.doubleDensity) WriteDoubleDensity();
     // Ease factors 0: every link lies with its top-left on the pointer.
     StartAt(c.pointer, "Chain", {3, 100, 0, 0, 0, 0, 0, 0, 0});
-    ASSERT_EQ(Controller().LiveWindows().size(), 3u);
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Record(i).picturePos, c.pointer);
         EXPECT_EQ(Record(i).pictureSize, (platform::Size{c.side, c.side}));
@@ -280,7 +281,7 @@ TEST_P(MonitorScaleCaseTest, ARingCentresItsImagesByTheirDrawnSize) {
     constexpr std::int32_t kRadius = 80;
     // Four windows at 0, 90, 180 and 270 degrees, not turning.
     StartAt(c.pointer, "Ring", {4, 100, kRadius, 0, 0, 0, 0, 0, 0});
-    ASSERT_EQ(Controller().LiveWindows().size(), 4u);
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 4u);
     const std::int32_t half = c.side / 2;
     EXPECT_EQ(Record(0).picturePos, (Point{c.pointer.x + kRadius - half, c.pointer.y - half}));
     const auto side = static_cast<std::uint32_t>(c.side);
@@ -296,7 +297,7 @@ TEST_F(MonitorScaleTest, WindowsTakeTheScaleOfEachMonitorTheyMoveOnto) {
         StartAt({1000, 300}, "Chain", {3, 100, 0, 0, 0, 0, 0, 0, 0});
         app::g_b_RandomColor = tinted;
         app::ReloadCursor();
-        ASSERT_EQ(Controller().LiveWindows().size(), 3u);
+        ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 3u);
         const std::uint32_t colour = Record(0).picture.at(Record(0).picture.size() / 2);
         const struct {
             Point pointer;
@@ -314,7 +315,7 @@ TEST_F(MonitorScaleTest, WindowsTakeTheScaleOfEachMonitorTheyMoveOnto) {
             for (std::size_t i = 0; i < 3; ++i) {
                 EXPECT_EQ(Record(i).picturePos, step.pointer);
                 EXPECT_EQ(Record(i).pictureSize, (platform::Size{step.side, step.side}));
-                EXPECT_EQ(Controller().LiveWindows()[i]->GetImage()->Width(), static_cast<std::uint32_t>(step.side));
+                EXPECT_EQ(testsupport::ControllerView().LiveWindows()[i]->GetImage()->Width(), static_cast<std::uint32_t>(step.side));
                 if (!tinted) {
                     EXPECT_EQ(ShowsBlue(i), step.blue);
                 }

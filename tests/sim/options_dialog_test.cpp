@@ -17,6 +17,7 @@
 #include "settings/MainForm.h"
 #include "settings/OptionsForm.h"
 #include "tests/sim/TrayMenuFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace user = platform::user;
 
@@ -377,11 +378,11 @@ TEST_F(OptionsTest, ClearEffectsReplacesEveryLiveWindow) {
     WriteRing();
     StartProgram();
     std::vector<std::uint64_t> before;
-    for (const auto& w : app::MessageF->LiveWindows()) before.push_back(w->Serial());
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) before.push_back(w->Serial());
     ASSERT_EQ(before.size(), 4u);
     Choose(Command::ClearEffects);
     std::vector<std::uint64_t> after;
-    for (const auto& w : app::MessageF->LiveWindows()) after.push_back(w->Serial());
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) after.push_back(w->Serial());
     EXPECT_EQ(after, (std::vector<std::uint64_t>{5, 6, 7, 8}));
     EXPECT_TRUE(app::g_b_CursorEnabled);
 }

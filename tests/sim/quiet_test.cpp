@@ -12,6 +12,7 @@
 #include "effects/Random.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -115,8 +116,7 @@ protected:
         app::ReloadCursor();
     }
 
-    controller::TMessageF& Controller() { return *app::MessageF; }
-    std::size_t Live() { return Controller().LiveWindows().size(); }
+    std::size_t Live() { return testsupport::ControllerView().LiveWindows().size(); }
 
     void Options(const std::function<void(storage::EffectOptions&)>& change) {
         storage::EffectOptions o = app::g_Options;
@@ -134,7 +134,7 @@ protected:
         RunFor(1);
     }
 
-    std::uint64_t FirstSerial() { return Controller().LiveWindows().front()->Serial(); }
+    std::uint64_t FirstSerial() { return testsupport::ControllerView().LiveWindows().front()->Serial(); }
 
     std::vector<std::string> images_;
 };
@@ -146,7 +146,7 @@ TEST_F(EffectOptionsTest, AFullScreenProgramInFrontClearsTheEffectsAtOnceAndThey
 
     desktop().BringProgramToFront("game.exe", kScreen);
     desktop().DrainQueue();  // the foreground event alone, no waiting for the check
-    EXPECT_EQ(Controller().Quiet(), QuietReason::FullScreen);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::FullScreen);
     EXPECT_EQ(Live(), 0u);
     for (const auto& [handle, w] : desktop().windows())
         EXPECT_TRUE(w.style != platform::FormStyle::Overlay) << "an effect window is left";
@@ -157,7 +157,7 @@ TEST_F(EffectOptionsTest, AFullScreenProgramInFrontClearsTheEffectsAtOnceAndThey
 
     desktop().BringDesktopToFront();
     desktop().DrainQueue();
-    EXPECT_EQ(Controller().Quiet(), QuietReason::None);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None);
     ASSERT_EQ(Live(), 3u);
     EXPECT_GT(FirstSerial(), before) << "the category is set up afresh";
 }
@@ -196,7 +196,7 @@ TEST_F(EffectOptionsTest, TheSystemsFullScreenStateIsFoundByTheCheckWithinHalfAS
     Start();
     desktop().systemFullScreen = true;
     RunFor(controller::TMessageF::kDesktopCheckMs);
-    EXPECT_EQ(Controller().Quiet(), QuietReason::SystemFullScreen);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::SystemFullScreen);
     EXPECT_EQ(Live(), 0u);
     desktop().systemFullScreen = false;
     RunFor(controller::TMessageF::kDesktopCheckMs);
@@ -205,22 +205,22 @@ TEST_F(EffectOptionsTest, TheSystemsFullScreenStateIsFoundByTheCheckWithinHalfAS
 
 TEST_F(EffectOptionsTest, NoCheckRunsWhileTheEffectsAreOffOrNoOptionAsksForOne) {
     Start();
-    EXPECT_TRUE(Controller().GetDesktopTimer().Enabled());
+    EXPECT_TRUE(testsupport::ControllerView().GetDesktopTimer().Enabled());
     app::DisableCursor();
-    EXPECT_FALSE(Controller().GetDesktopTimer().Enabled());
+    EXPECT_FALSE(testsupport::ControllerView().GetDesktopTimer().Enabled());
     // Off stays off, whatever comes to the front.
     desktop().BringProgramToFront("game.exe", kScreen);
     RunFor(2000);
     EXPECT_EQ(Live(), 0u);
-    EXPECT_EQ(Controller().Quiet(), QuietReason::None);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None);
     // On again behind the full-screen program: quiet from the start.
     app::EnableCursor();
-    EXPECT_EQ(Controller().Quiet(), QuietReason::FullScreen);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::FullScreen);
     EXPECT_EQ(Live(), 0u);
-    EXPECT_TRUE(Controller().GetDesktopTimer().Enabled());
+    EXPECT_TRUE(testsupport::ControllerView().GetDesktopTimer().Enabled());
 
     Options([](storage::EffectOptions& o) { o.QuietFullScreen = false; });
-    EXPECT_FALSE(Controller().GetDesktopTimer().Enabled());
+    EXPECT_FALSE(testsupport::ControllerView().GetDesktopTimer().Enabled());
     EXPECT_EQ(Live(), 3u) << "switching the option off brings the effects back";
 }
 
@@ -239,7 +239,7 @@ TEST_F(EffectOptionsTest, AnExcludedProgramInFrontQuietsTheEffectsWhateverItsSiz
     EXPECT_EQ(app::g_Options.Exclude, (std::vector<std::string>{"notepad.exe", "MSPaint.exe"}));
     desktop().BringProgramToFront("mspaint.exe", {10, 10, 300, 200});
     desktop().DrainQueue();
-    EXPECT_EQ(Controller().Quiet(), QuietReason::Excluded);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::Excluded);
     EXPECT_EQ(Live(), 0u);
     desktop().BringProgramToFront("calc.exe", {10, 10, 300, 200});
     desktop().DrainQueue();
@@ -252,7 +252,7 @@ TEST_F(EffectOptionsTest, FollowingTheSystemsAnimationSetting) {
     RunFor(1000);
     EXPECT_EQ(Live(), 3u) << "not followed by default";
     Options([](storage::EffectOptions& o) { o.FollowSystemAnimations = true; });
-    EXPECT_EQ(Controller().Quiet(), QuietReason::NoAnimations);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::NoAnimations);
     EXPECT_EQ(Live(), 0u);
     desktop().animationsOn = true;
     RunFor(controller::TMessageF::kDesktopCheckMs);
@@ -263,7 +263,7 @@ TEST_F(EffectOptionsTest, HiddenFromCaptureMarksEveryEffectWindowOldAndNew) {
     Start();
     const auto hidden = [this] {
         std::vector<bool> flags;
-        for (const auto& w : Controller().LiveWindows()) flags.push_back(desktop().Find(w->Handle())->hiddenFromCapture);
+        for (const auto& w : testsupport::ControllerView().LiveWindows()) flags.push_back(desktop().Find(w->Handle())->hiddenFromCapture);
         return flags;
     };
     EXPECT_EQ(hidden(), std::vector<bool>(3, false));
@@ -284,15 +284,15 @@ TEST_F(EffectOptionsTest, ClickRippleGrowsAndFadesAtThePressWithTheFirstImage) {
     Start("Chain");  // a chain fills its cap: a ripple must not need room there
     ASSERT_EQ(Live(), 3u);
     Press({300, 200});
-    EXPECT_TRUE(Controller().Ripples().empty()) << "off by default";
+    EXPECT_TRUE(testsupport::ControllerView().Ripples().empty()) << "off by default";
 
     Options([](storage::EffectOptions& o) { o.ClickRipple = true; });
     const std::uint64_t draws = effects::RandomDrawCount();
     Press({300, 200});
-    ASSERT_EQ(Controller().Ripples().size(), 1u);
+    ASSERT_EQ(testsupport::ControllerView().Ripples().size(), 1u);
     EXPECT_EQ(Live(), 3u);
     EXPECT_EQ(effects::RandomDrawCount(), draws) << "a ripple draws no random number";
-    const auto& ripple = static_cast<const effects::TItemFrom&>(*Controller().Ripples().front());
+    const auto& ripple = static_cast<const effects::TItemFrom&>(*testsupport::ControllerView().Ripples().front());
     EXPECT_EQ(ripple.GetKind(), 4);
     EXPECT_EQ(ripple.StartPt, (Point{300, 200}));
     ASSERT_NE(ripple.GetImage(), nullptr);
@@ -304,25 +304,25 @@ TEST_F(EffectOptionsTest, ClickRippleGrowsAndFadesAtThePressWithTheFirstImage) {
     const std::int32_t firstWidth = record->pictureSize.width;
     const std::uint8_t firstAlpha = record->constantAlpha;
     RunFor(200);
-    ASSERT_EQ(Controller().Ripples().size(), 1u);
-    record = desktop().Find(Controller().Ripples().front()->Handle());
+    ASSERT_EQ(testsupport::ControllerView().Ripples().size(), 1u);
+    record = desktop().Find(testsupport::ControllerView().Ripples().front()->Handle());
     EXPECT_GT(record->pictureSize.width, firstWidth);
     EXPECT_LT(record->constantAlpha, firstAlpha);
     RunFor(1000);
-    EXPECT_TRUE(Controller().Ripples().empty());
+    EXPECT_TRUE(testsupport::ControllerView().Ripples().empty());
     EXPECT_EQ(Live(), 3u);
 
     // The right button too, the middle one not; and none while quiet.
     Press({50, 60}, sim::MouseButton::Right);
-    EXPECT_EQ(Controller().Ripples().size(), 1u);
-    EXPECT_GT(Controller().Ripples().front()->Serial(), serial);
+    EXPECT_EQ(testsupport::ControllerView().Ripples().size(), 1u);
+    EXPECT_GT(testsupport::ControllerView().Ripples().front()->Serial(), serial);
     Press({50, 60}, sim::MouseButton::Middle);
-    EXPECT_EQ(Controller().Ripples().size(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().Ripples().size(), 1u);
     desktop().BringProgramToFront("game.exe", kScreen);
     desktop().DrainQueue();
-    EXPECT_TRUE(Controller().Ripples().empty()) << "quiet clears ripples too";
+    EXPECT_TRUE(testsupport::ControllerView().Ripples().empty()) << "quiet clears ripples too";
     Press({50, 60});
-    EXPECT_TRUE(Controller().Ripples().empty());
+    EXPECT_TRUE(testsupport::ControllerView().Ripples().empty());
 }
 
 TEST_F(EffectOptionsTest, ClickRippleNeedsAnImageAndEffectsOn) {
@@ -330,11 +330,11 @@ TEST_F(EffectOptionsTest, ClickRippleNeedsAnImageAndEffectsOn) {
     Options([](storage::EffectOptions& o) { o.ClickRipple = true; });
     app::DisableCursor();
     Press({10, 10});
-    EXPECT_TRUE(Controller().Ripples().empty());
+    EXPECT_TRUE(testsupport::ControllerView().Ripples().empty());
     app::EnableCursor();
     app::g_sl_SelectCursor->clear();
     Press({10, 10});
-    EXPECT_TRUE(Controller().Ripples().empty());
+    EXPECT_TRUE(testsupport::ControllerView().Ripples().empty());
 }
 
 TEST_F(EffectOptionsTest, ClearEffectsDestroysEveryWindowAndAppliesTheCategoryAgain) {
@@ -343,10 +343,10 @@ TEST_F(EffectOptionsTest, ClearEffectsDestroysEveryWindowAndAppliesTheCategoryAg
     for (int i = 0; i < 5; ++i) Move({100 + i, 100});
     Press({100, 100});
     ASSERT_EQ(Live(), 5u);
-    ASSERT_EQ(Controller().Ripples().size(), 1u);
+    ASSERT_EQ(testsupport::ControllerView().Ripples().size(), 1u);
     app::ClearEffects();
     EXPECT_EQ(Live(), 0u);
-    EXPECT_TRUE(Controller().Ripples().empty());
+    EXPECT_TRUE(testsupport::ControllerView().Ripples().empty());
     Move({120, 100});
     EXPECT_EQ(Live(), 1u) << "the category spawns again";
 

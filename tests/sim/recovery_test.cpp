@@ -10,6 +10,7 @@
 #include "controller/MessageForm.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
 
     std::set<platform::WindowHandle> Live() {
         std::set<platform::WindowHandle> handles;
-        for (const auto& w : C().LiveWindows()) handles.insert(w->Handle());
+        for (const auto& w : testsupport::ControllerView().LiveWindows()) handles.insert(w->Handle());
         return handles;
     }
 
@@ -77,7 +78,7 @@ TEST_F(RecoveryTest, ADesktopChangeClearsTheWindowsReinstallsTheHookAndAppliesTh
     EXPECT_EQ(desktop().hook.disableCalls, hookBefore.disableCalls + 1);
     EXPECT_EQ(desktop().hook.enableCalls, hookBefore.enableCalls + 1);
     EXPECT_EQ(desktop().hook.loads, hookBefore.loads) << "the library stays loaded";
-    EXPECT_TRUE(C().HookActive());
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
     EXPECT_EQ(app::g_pt_MousePos, (Point{700, 500}));
     Move({710, 505});
     EXPECT_EQ(app::g_pt_MousePos, (Point{710, 505}));
@@ -111,12 +112,12 @@ TEST_F(RecoveryTest, WithTheEffectsOffADesktopChangeChangesNothing) {
     desktop().ChangeDesktop();
     desktop().DrainQueue();
     EXPECT_TRUE(Live().empty());
-    EXPECT_FALSE(C().HookActive());
+    EXPECT_FALSE(testsupport::ControllerView().HookActive());
     EXPECT_EQ(desktop().hook.enableCalls, hookBefore.enableCalls);
     // Switched on again, everything is there as usual.
     app::EnableCursor();
     EXPECT_EQ(Live().size(), 3u);
-    EXPECT_TRUE(C().HookActive());
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
 }
 
 TEST_F(RecoveryTest, TheWatchEndsWithTheController) {
@@ -192,10 +193,10 @@ TEST_P(HookWatchdogState, RunsOnlyWhileEffectsAreOnWithTheLibraryLoaded) {
     desktop().hookMode = GetParam().mode;
     Start();
     if (!GetParam().effectsOn) app::DisableCursor();
-    EXPECT_EQ(C().GetHookWatchdog().Enabled(), GetParam().watching);
+    EXPECT_EQ(testsupport::ControllerView().GetHookWatchdog().Enabled(), GetParam().watching);
     if (GetParam().effectsOn) return;
     app::EnableCursor();
-    EXPECT_TRUE(C().GetHookWatchdog().Enabled()) << "back with the effects";
+    EXPECT_TRUE(testsupport::ControllerView().GetHookWatchdog().Enabled()) << "back with the effects";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,7 +217,7 @@ TEST_F(RecoveryTest, ARefusedBindingIsAskedAgainOnlyWhenThePointerMovedUnheard) 
     Move({300, 300});
     RunFor(Controller::kHookWatchdogMs);
     EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
-    EXPECT_TRUE(C().HookActive());
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "storage/Autostart.h"
 #include "tests/sim/SimFixture.h"
 #include "tests/support/Lines.h"
+#include "tests/support/ControllerView.h"
 
 namespace user = platform::user;
 
@@ -510,7 +511,7 @@ TEST_F(SettingsTest, ApplyStoresTheCategoryInOrderAndReloadsTheEffect) {
                      {"Directory=Star|", "CursorType=2", "ParaEn0=1", "UpDownParaMin0=1", "UpDownParaMax0=100",
                       "EditPara0=5", "ParaEn2=1", "UpDownParaMax2=9", "CustomEn=1"}}});
     StartProgram();
-    ASSERT_EQ(app::MessageF->SpawnChance(), 5);
+    ASSERT_EQ(testsupport::ControllerView().SpawnChance(), 5);
     Main().ListView_Item.SetItemChecked(1, false);
     Main().ParaEdits[0]->SetText("9");
     user::Click(Main().Button_Apply);
@@ -519,7 +520,7 @@ TEST_F(SettingsTest, ApplyStoresTheCategoryInOrderAndReloadsTheEffect) {
                                              "CurrentSelect=Star"}));
     EXPECT_EQ(*app::g_sl_SelectCursor,
               (std::vector<std::string>{ImagePath("Cursor\\Star\\a.png"), ImagePath("Cursor\\Star\\c.png")}));
-    EXPECT_EQ(app::MessageF->SpawnChance(), 9);
+    EXPECT_EQ(testsupport::ControllerView().SpawnChance(), 9);
     // Checked again and applied: the key goes.
     Main().ListView_Item.SetItemChecked(1, true);
     user::Click(Main().Button_Apply);
@@ -567,7 +568,7 @@ TEST_F(SettingsTest, ARefusedWriteIsReportedAndStopsApplyBeforeTheReload) {
     EXPECT_NE(desktop().errorBoxes[0].second.find(app::s_ExePath + "Config.ini"), std::string::npos)
         << desktop().errorBoxes[0].second;
     EXPECT_EQ(app::g_i_ParaArray[0], 9);              // collected before the writes
-    EXPECT_EQ(app::MessageF->SpawnChance(), 5);       // but the effect was not set up again
+    EXPECT_EQ(testsupport::ControllerView().SpawnChance(), 5);       // but the effect was not set up again
     EXPECT_TRUE(std::filesystem::is_directory(file("Config.ini")));
 }
 

@@ -16,6 +16,7 @@
 #include "effects/WindowPool.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ protected:
         app::g_b_RandomImage = false;
     }
 
-    controller::TMessageF& Controller() { return *app::MessageF; }
 
     void Apply(const std::string& category, std::array<std::int32_t, 9> params,
                std::vector<std::string> selected) {
@@ -67,31 +67,31 @@ TEST_F(SharedImagesTest, WindowsOfOneImageShareOneDecode) {
     // Ten standing windows over two files: the first two take them in order,
     // the other eight draw theirs at random.
     Apply("Group", {10, 100, 0, 0, 0, 0, 0, 0, 0}, images_);
-    ASSERT_EQ(Controller().LiveWindows().size(), 10u);
-    EXPECT_EQ(Controller().Images().Loads(), 2u);
-    EXPECT_EQ(Controller().Images().Size(), 2u);
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 10u);
+    EXPECT_EQ(testsupport::ControllerView().Images().Loads(), 2u);
+    EXPECT_EQ(testsupport::ControllerView().Images().Size(), 2u);
     std::set<const platform::Bitmap*> distinct;
-    for (const auto& w : Controller().LiveWindows()) distinct.insert(w->GetImage());
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) distinct.insert(w->GetImage());
     EXPECT_EQ(distinct.size(), 2u);
 }
 
 TEST_F(SharedImagesTest, ApplyingAgainAndSwitchingOffStartFromAnEmptyCache) {
     Apply("Group", {3, 100, 0, 0, 0, 0, 0, 0, 0}, {images_[0]});
-    EXPECT_EQ(Controller().Images().Loads(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().Images().Loads(), 1u);
     app::ReloadCursor();
-    EXPECT_EQ(Controller().Images().Loads(), 2u);  // read again, not taken from before
-    EXPECT_EQ(Controller().Images().Size(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().Images().Loads(), 2u);  // read again, not taken from before
+    EXPECT_EQ(testsupport::ControllerView().Images().Size(), 1u);
     app::DisableCursor();
-    EXPECT_EQ(Controller().Images().Size(), 0u);
-    EXPECT_TRUE(Controller().LiveWindows().empty());
+    EXPECT_EQ(testsupport::ControllerView().Images().Size(), 0u);
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
 }
 
 TEST_F(SharedImagesTest, AFileChangedOnDiskShowsFromTheNextApply) {
     Apply("Group", {2, 100, 0, 0, 0, 0, 0, 0, 0}, {images_[0]});
-    EXPECT_EQ(Controller().LiveWindows().front()->GetImage()->Width(), 4u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().front()->GetImage()->Width(), 4u);
     WriteCursorImage("a", 6, {10, 20, 30, 200});
     app::ReloadCursor();
-    for (const auto& w : Controller().LiveWindows()) EXPECT_EQ(w->GetImage()->Width(), 6u);
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) EXPECT_EQ(w->GetImage()->Width(), 6u);
 }
 
 TEST_F(SharedImagesTest, ATintedWindowTintsItsOwnCopyAndLeavesTheSharedPixelsAlone) {
@@ -101,9 +101,9 @@ TEST_F(SharedImagesTest, ATintedWindowTintsItsOwnCopyAndLeavesTheSharedPixelsAlo
     app::g_b_RandomColor = false;
     Move({110, 100});
     Move({120, 100});
-    const auto& live = Controller().LiveWindows();
+    const auto& live = testsupport::ControllerView().LiveWindows();
     ASSERT_EQ(live.size(), 3u);
-    EXPECT_EQ(Controller().Images().Loads(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().Images().Loads(), 1u);
     const std::uint32_t original = 0xC80A141Eu;
     EXPECT_NE(FirstPixel(*live[0]), original);
     EXPECT_EQ(FirstPixel(*live[1]), original);
@@ -120,14 +120,14 @@ TEST_F(SharedImagesTest, EndedParticlesHandTheirWindowsToTheNextOnes) {
     for (int i = 0; i < 40; ++i) {
         Move({100 + 7 * (i % 2), 100});
         desktop().RunUntil(desktop().Now() + 60);
-        particles = Controller().LiveWindows().empty() ? particles : Controller().LiveWindows().back()->Serial();
-        EXPECT_LE(Controller().Windows().Size(), 3u);
-        EXPECT_LE(Controller().LiveWindows().size() + Controller().Windows().Size(), 3u);
+        particles = testsupport::ControllerView().LiveWindows().empty() ? particles : testsupport::ControllerView().LiveWindows().back()->Serial();
+        EXPECT_LE(testsupport::ControllerView().Windows().Size(), 3u);
+        EXPECT_LE(testsupport::ControllerView().LiveWindows().size() + testsupport::ControllerView().Windows().Size(), 3u);
     }
     EXPECT_GE(particles, 30u);
     // Never more system windows than the cap, however many particles came.
     EXPECT_LE(desktop().WindowsCreated() - createdBefore, 3u);
-    EXPECT_GE(Controller().Windows().Reuses(), particles - 3);
+    EXPECT_GE(testsupport::ControllerView().Windows().Reuses(), particles - 3);
 }
 
 TEST_F(SharedImagesTest, AReusedWindowIsHiddenAndBlankUntilItShowsItsNewImage) {
@@ -135,11 +135,11 @@ TEST_F(SharedImagesTest, AReusedWindowIsHiddenAndBlankUntilItShowsItsNewImage) {
     const std::string blue = WriteCursorImage("blue", 3, {0, 0, 255, 255});  // same size class
     Apply("Zoom", {0, 1, 100, 100, 2, 0, 0, 0, 0}, {red});
     Move({100, 100});
-    ASSERT_EQ(Controller().LiveWindows().size(), 1u);
-    const platform::WindowHandle first = Controller().LiveWindows().front()->Handle();
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
+    const platform::WindowHandle first = testsupport::ControllerView().LiveWindows().front()->Handle();
     desktop().RunUntil(desktop().Now() + 200);
-    ASSERT_TRUE(Controller().LiveWindows().empty());
-    ASSERT_EQ(Controller().Windows().Size(), 1u);
+    ASSERT_TRUE(testsupport::ControllerView().LiveWindows().empty());
+    ASSERT_EQ(testsupport::ControllerView().Windows().Size(), 1u);
     const sim::WindowRecord* kept = desktop().Find(first);
     ASSERT_NE(kept, nullptr);
     EXPECT_FALSE(kept->visible);
@@ -148,8 +148,8 @@ TEST_F(SharedImagesTest, AReusedWindowIsHiddenAndBlankUntilItShowsItsNewImage) {
 
     *app::g_sl_SelectCursor = {blue};
     Move({300, 200});
-    ASSERT_EQ(Controller().LiveWindows().size(), 1u);
-    const effects::TBaseForm& next = *Controller().LiveWindows().front();
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
+    const effects::TBaseForm& next = *testsupport::ControllerView().LiveWindows().front();
     EXPECT_EQ(next.Handle(), first);
     const sim::WindowRecord* shown = desktop().Find(first);
     ASSERT_NE(shown, nullptr);
@@ -167,7 +167,7 @@ TEST_F(SharedImagesTest, NoWindowIsKeptAcrossAnApplyAnOptionsChangeOrTheEffectsG
             desktop().RunUntil(desktop().Now() + 60);
         }
         desktop().RunUntil(desktop().Now() + 300);
-        return Controller().Windows().Size();
+        return testsupport::ControllerView().Windows().Size();
     };
     const auto effectWindowRecords = [&] {
         std::size_t n = 0;
@@ -177,16 +177,16 @@ TEST_F(SharedImagesTest, NoWindowIsKeptAcrossAnApplyAnOptionsChangeOrTheEffectsG
     Apply("Zoom", {0, 2, 100, 100, 2, 0, 0, 0, 0}, images_);
     ASSERT_GT(runParticles(), 0u);
     app::ReloadCursor();
-    EXPECT_EQ(Controller().Windows().Size(), 0u);
+    EXPECT_EQ(testsupport::ControllerView().Windows().Size(), 0u);
     EXPECT_EQ(effectWindowRecords(), 0u);
 
     ASSERT_GT(runParticles(), 0u);
     app::ApplyOptions(app::g_Options);
-    EXPECT_EQ(Controller().Windows().Size(), 0u);
+    EXPECT_EQ(testsupport::ControllerView().Windows().Size(), 0u);
 
     ASSERT_GT(runParticles(), 0u);
     app::DisableCursor();
-    EXPECT_EQ(Controller().Windows().Size(), 0u);
+    EXPECT_EQ(testsupport::ControllerView().Windows().Size(), 0u);
     EXPECT_EQ(effectWindowRecords(), 0u);
 }
 

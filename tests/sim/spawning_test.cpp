@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -43,7 +44,6 @@ protected:
         *app::g_sl_SelectCursor = images_;
     }
 
-    controller::TMessageF& Controller() { return *app::MessageF; }
 
     void Apply(const std::string& category, std::array<std::int32_t, 9> params) {
         app::g_s_MovingMethodName = category;
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(SpawningTest, AChainLinksHeadFirstWithFollowers) {
     Apply("Chain", {5, 100, 3, 4, 0, 0, 5, 6, 99});
-    const auto& live = Controller().LiveWindows();
+    const auto& live = testsupport::ControllerView().LiveWindows();
     ASSERT_EQ(live.size(), 5u);
     for (std::size_t i = 0; i < live.size(); ++i) {
         auto* link = dynamic_cast<TChainForm*>(live[i].get());
@@ -87,8 +87,8 @@ TEST_F(SpawningTest, AChainLinksHeadFirstWithFollowers) {
         EXPECT_EQ(link->GetValue()[5], 6);
         EXPECT_EQ(link->GetValue()[6], 0);
     }
-    EXPECT_EQ(Controller().MaxWindows(), 5);
-    EXPECT_FALSE(Controller().SpawnOnMove());
+    EXPECT_EQ(testsupport::ControllerView().MaxWindows(), 5);
+    EXPECT_FALSE(testsupport::ControllerView().SpawnOnMove());
 }
 
 TEST_F(SpawningTest, TheRingSpreadsItsStartAngles) {
@@ -103,7 +103,7 @@ TEST_F(SpawningTest, TheRingSpreadsItsStartAngles) {
     };
     for (const Case& c : cases) {
         Apply("Ring", {c.count, 100, 80, 7, 0, 0, 0, 0, 0});
-        const auto& live = Controller().LiveWindows();
+        const auto& live = testsupport::ControllerView().LiveWindows();
         ASSERT_EQ(live.size(), c.angles.size());
         for (std::size_t i = 0; i < live.size(); ++i) {
             EXPECT_EQ(live[i]->GetValue()[0], 80);
@@ -121,7 +121,7 @@ TEST_F(SpawningTest, StandingEffectsTakeTheirAlphaFromPara2) {
     for (const Case& c : {Case{100, 255}, Case{50, 127}, Case{0, 0}, Case{150, 382}}) {
         for (const char* category : {"Chain", "Ring", "Group"}) {
             Apply(category, {2, c.percent, 0, 0, 0, 0, 0, 0, 0});
-            EXPECT_EQ(Controller().SpawnAlpha(), c.alpha) << category << " " << c.percent;
+            EXPECT_EQ(testsupport::ControllerView().SpawnAlpha(), c.alpha) << category << " " << c.percent;
         }
     }
 }
@@ -130,40 +130,40 @@ TEST_F(SpawningTest, ZeroOrNegativeCountsCreateNothing) {
     for (std::int32_t count : {0, -3}) {
         for (const char* category : {"Chain", "Ring", "Group"}) {
             Apply(category, {count, 100, 0, 0, 0, 0, 0, 0, 0});
-            EXPECT_TRUE(Controller().LiveWindows().empty()) << category;
+            EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty()) << category;
         }
     }
 }
 
 TEST_F(SpawningTest, PointerMovesSpawnParticlesUpToTheCap) {
     Apply("Spawn", {1, 2, 10, 20, 30, 40, 50, 60, 70});
-    EXPECT_TRUE(Controller().LiveWindows().empty());
-    EXPECT_TRUE(Controller().SpawnOnMove());
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
+    EXPECT_TRUE(testsupport::ControllerView().SpawnOnMove());
     Move({100, 100});
-    ASSERT_EQ(Controller().LiveWindows().size(), 1u);
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
     // Para3 to Para9 are handed over.
-    EXPECT_EQ(Controller().LiveWindows()[0]->GetValue()[6], 70);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows()[0]->GetValue()[6], 70);
     Move({110, 100});
     Move({120, 100});
-    EXPECT_EQ(Controller().LiveWindows().size(), 2u);
-    EXPECT_EQ(Controller().SpawnAlpha(), 255);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 2u);
+    EXPECT_EQ(testsupport::ControllerView().SpawnAlpha(), 255);
 }
 
 TEST_F(SpawningTest, ACapOfZeroNeverSpawns) {
     Apply("Spawn", {0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (int i = 0; i < 5; ++i) Move({100 + i, 100});
-    EXPECT_TRUE(Controller().LiveWindows().empty());
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
 }
 
 TEST_F(SpawningTest, TheChanceDrawDecidesEachSpawn) {
     Apply("Spawn", {3, 1000, 0, 0, 0, 0, 0, 0, 0});
     int spawned = 0;
     for (int i = 0; i < 60; ++i) {
-        const auto before = Controller().LiveWindows().size();
+        const auto before = testsupport::ControllerView().LiveWindows().size();
         const auto draws = effects::RandomDrawCount();
         Move({100 + i, 100});
         // A move that spawns nothing costs exactly one draw.
-        if (Controller().LiveWindows().size() == before) EXPECT_EQ(effects::RandomDrawCount(), draws + 1);
+        if (testsupport::ControllerView().LiveWindows().size() == before) EXPECT_EQ(effects::RandomDrawCount(), draws + 1);
         else ++spawned;
     }
     EXPECT_GT(spawned, 5);
@@ -175,18 +175,18 @@ TEST_F(SpawningTest, TheOrderOfRandomDrawsForOneSpawnedParticle) {
     // chance, index, and the image pick when random images are on.
     Apply("Spawn", {2, 100, 0, 0, 0, 0, 0, 0, 0});
     std::uint64_t draws = effects::RandomDrawCount();
-    while (Controller().LiveWindows().empty()) {
+    while (testsupport::ControllerView().LiveWindows().empty()) {
         Move({100, 100});
         const std::uint64_t now = effects::RandomDrawCount();
-        EXPECT_EQ(now - draws, Controller().LiveWindows().empty() ? 1u : 2u);
+        EXPECT_EQ(now - draws, testsupport::ControllerView().LiveWindows().empty() ? 1u : 2u);
         draws = now;
     }
     app::g_b_RandomImage = true;
-    const std::size_t before = Controller().LiveWindows().size();
-    while (Controller().LiveWindows().size() == before) {
+    const std::size_t before = testsupport::ControllerView().LiveWindows().size();
+    while (testsupport::ControllerView().LiveWindows().size() == before) {
         Move({100, 100});
         const std::uint64_t now = effects::RandomDrawCount();
-        EXPECT_EQ(now - draws, Controller().LiveWindows().size() == before ? 1u : 3u);
+        EXPECT_EQ(now - draws, testsupport::ControllerView().LiveWindows().size() == before ? 1u : 3u);
         draws = now;
     }
 }
@@ -201,7 +201,7 @@ TEST_F(SpawningTest, StandingWindowsTakeImagesInOrderThenAtRandom) {
     ASSERT_EQ(created_.paths.size(), 5u);
     // The events name the path without the program folder in front.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(app::s_ExePath + created_.paths[i], images_[i]);
-    for (const auto& w : Controller().LiveWindows()) EXPECT_TRUE(ImageLoaded(*w));
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) EXPECT_TRUE(ImageLoaded(*w));
 }
 
 TEST_F(SpawningTest, PickImagePathFollowsTheIndexRule) {
@@ -222,39 +222,39 @@ TEST_F(SpawningTest, PickImagePathFollowsTheIndexRule) {
 TEST_F(SpawningTest, NoImageSelectedGivesWindowsWithAFailedImage) {
     app::g_sl_SelectCursor->clear();
     Apply("Ring", {3, 100, 10, 0, 0, 0, 0, 0, 0});
-    ASSERT_EQ(Controller().LiveWindows().size(), 3u);
-    for (const auto& w : Controller().LiveWindows()) EXPECT_FALSE(ImageLoaded(*w));
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 3u);
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) EXPECT_FALSE(ImageLoaded(*w));
     for (const std::string& path : created_.paths) EXPECT_EQ(path, "");
 }
 
 TEST_F(SpawningTest, AnOffCategoryClearsAndKeepsTheTimer) {
     Apply("Spawn", {1, 5, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_TRUE(Controller().GetTimer().Enabled());
-    EXPECT_EQ(Controller().GetTimer().Interval(), 250u);
+    EXPECT_TRUE(testsupport::ControllerView().GetTimer().Enabled());
+    EXPECT_EQ(testsupport::ControllerView().GetTimer().Interval(), 250u);
     Apply("Ring", {3, 100, 10, 0, 0, 0, 0, 0, 0});
     Apply("Off", {3, 100, 10, 0, 0, 0, 0, 0, 0});
-    EXPECT_TRUE(Controller().LiveWindows().empty());
-    EXPECT_FALSE(Controller().GetTimer().Enabled());  // Ring set it off; Off left it
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
+    EXPECT_FALSE(testsupport::ControllerView().GetTimer().Enabled());  // Ring set it off; Off left it
     Apply("Odd", {3, 100, 10, 0, 0, 0, 0, 0, 0});
-    EXPECT_TRUE(Controller().LiveWindows().empty());
-    EXPECT_TRUE(Controller().GetTimer().Enabled());
-    EXPECT_EQ(Controller().GetTimer().Interval(), 70u);
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
+    EXPECT_TRUE(testsupport::ControllerView().GetTimer().Enabled());
+    EXPECT_EQ(testsupport::ControllerView().GetTimer().Interval(), 70u);
 }
 
 TEST_F(SpawningTest, ApplyWhileOffOnlyClears) {
     Apply("Ring", {3, 100, 10, 0, 0, 0, 0, 0, 0});
     app::DisableCursor();
     Apply("Ring", {3, 100, 10, 0, 0, 0, 0, 0, 0});
-    EXPECT_TRUE(Controller().LiveWindows().empty());
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
     app::EnableCursor();
-    EXPECT_EQ(Controller().LiveWindows().size(), 3u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 3u);
 }
 
 TEST_F(SpawningTest, WindowsStartAtThePointer) {
     Move({321, 123});
     Apply("Ring", {2, 100, 0, 0, 0, 0, 0, 0, 0});
     // Radius 0: the ring particles sit centred on the pointer.
-    for (const auto& w : Controller().LiveWindows()) EXPECT_EQ(w->GetPos(), (Point{321 - 2, 123 - 2}));
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) EXPECT_EQ(w->GetPos(), (Point{321 - 2, 123 - 2}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/TestDriver.h"
 #include "settings/MainForm.h"
 #include "tests/sim/TrayMenuFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace user = platform::user;
 
@@ -168,7 +169,7 @@ TEST_F(TrayTest, PickingAnotherCategoryLoadsItsStoredSettings) {
     ChooseCategory("Ring");
     EXPECT_EQ(app::g_s_MovingMethodName, "Ring");
     EXPECT_EQ(app::g_i_ParaArray[0], 7);
-    EXPECT_EQ(app::MessageF->LiveWindows().size(), 7u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 7u);
 }
 
 TEST_F(TrayTest, HidingDropsUnappliedEdits) {

@@ -2,6 +2,7 @@
 #include "tests/win32/Win32TestSupport.h"
 
 #include "platform/Controls.h"
+#include "platform/Library.h"
 #include "platform/win32/Win32Dib.h"
 
 #include <commctrl.h>
@@ -164,8 +165,7 @@ long RunProgram(const std::string& program, const std::string& arguments, const 
 }
 
 bool RunningOnWine() {
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+    return platform::Library::FromSystemFolder("ntdll.dll").Procedure<const char*()>("wine_get_version") != nullptr;
 }
 
 void MovePointerWithSendInput(POINT p) {

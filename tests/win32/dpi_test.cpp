@@ -8,6 +8,7 @@
 
 #include "platform/Monitors.h"
 #include "tests/win32/ProgramFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
     EXPECT_EQ(app::g_pt_MousePos, kPointer);
     EXPECT_EQ(nuxotest::CursorNow(), kPointer);
     const LONG side = static_cast<LONG>(kImageSize) * dpi / platform::kStandardDpi;
-    const auto& live = Controller().LiveWindows();
+    const auto& live = testsupport::ControllerView().LiveWindows();
     ASSERT_EQ(live.size(), 3u);
     for (std::size_t i = 0; i < live.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "window " << i);
@@ -74,7 +75,7 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
     // ...and they follow the real pointer in those pixels.
     const Point moved{520, 410};
     EXPECT_TRUE(MoveAndPumpUntil(moved, [&] {
-        for (const auto& window : Controller().LiveWindows())
+        for (const auto& window : testsupport::ControllerView().LiveWindows())
             if (nuxotest::TopLeftOf(window->Handle()) != moved) return false;
         return true;
     }));

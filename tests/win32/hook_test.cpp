@@ -154,7 +154,7 @@ protected:
     }
 
     PointerTarget target_;
-    platform::ProgramLibrary library_{hook::kLibraryFileName};
+    platform::Library library_ = platform::Library::FromProgramFolder(hook::kLibraryFileName);
     hook::SetMouseEnabledProc enable_ = nullptr;
     hook::SetMouseDisabledProc disable_ = nullptr;
 };
@@ -237,7 +237,7 @@ protected:
         // The tests below see the library load and unload: nobody else may
         // hold it.
         ASSERT_EQ(GetModuleHandleA(hook::kLibraryFileName), nullptr);
-        library_ = platform::ProgramLibrary(hook::kLibraryFileName);
+        library_ = platform::Library::FromProgramFolder(hook::kLibraryFileName);
         ASSERT_TRUE(library_.Loaded());
         enable_ = library_.Procedure<hook::SetMouseEnabledFunction>(hook::kEnableExport);
         disable_ = library_.Procedure<hook::SetMouseDisabledFunction>(hook::kDisableExport);
@@ -262,7 +262,7 @@ protected:
     }
 
     PointerTarget target_;
-    platform::ProgramLibrary library_;
+    platform::Library library_;
     hook::SetMouseEnabledProc enable_ = nullptr;
     hook::SetMouseDisabledProc disable_ = nullptr;
 };
@@ -356,7 +356,7 @@ const testsupport::ChildEntry kLibraryProbe{kProbeName, [] {
     const std::vector<std::string> args = platform::CommandLineArguments();
     if (std::find(args.begin(), args.end(), kProbeArgument) == args.end())
         return kProbeArgumentSplit;
-    const platform::ProgramLibrary library(hook::kLibraryFileName);
+    const platform::Library library = platform::Library::FromProgramFolder(hook::kLibraryFileName);
     return library.Loaded() ? kProbeLoaded : kProbeNotLoaded;
 }};
 

@@ -8,6 +8,7 @@
 #include "effects/TailBaseForm.h"
 #include "platform/Bitmap.h"
 #include "tests/win32/ProgramFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ protected:
 };
 
 TEST_F(ControllerTest, BindsTheRealHookAndReadsThePointerOnCreation) {
-    EXPECT_TRUE(Controller().HookActive());
-    EXPECT_NE(Controller().HookLibrary(), 0u);
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
+    EXPECT_NE(testsupport::ControllerView().HookLibrary(), 0u);
     EXPECT_TRUE(app::g_b_CursorEnabled);
     EXPECT_EQ(nuxotest::CursorNow(), kStart);
     EXPECT_EQ(app::g_pt_MousePos, kStart);
@@ -123,11 +124,11 @@ TEST_F(ControllerTest, WhileDisabledNeitherMovesNorLateMessagesChangeThePosition
     const Point before{210, 220};
     ASSERT_TRUE(MoveAndWait(before));
     const Point last = app::g_pt_LastMousePos;
-    const platform::LibraryHandle library = Controller().HookLibrary();
+    const platform::LibraryHandle library = testsupport::ControllerView().HookLibrary();
 
     app::DisableCursor();
-    EXPECT_FALSE(Controller().HookActive());
-    EXPECT_EQ(Controller().HookLibrary(), library);
+    EXPECT_FALSE(testsupport::ControllerView().HookActive());
+    EXPECT_EQ(testsupport::ControllerView().HookLibrary(), library);
     // A message already on its way when the effects went off, then a move.
     const PointerMessages messages(Controller().Handle());
     platform::PostMessageTo(Controller().Handle(), app::WM_POINTER_MOVED, 70, 80);
@@ -140,13 +141,13 @@ TEST_F(ControllerTest, WhileDisabledNeitherMovesNorLateMessagesChangeThePosition
 }
 
 TEST_F(ControllerTest, DisableThenEnableKeepsTheLibraryAndTheFeedComesBack) {
-    const platform::LibraryHandle library = Controller().HookLibrary();
+    const platform::LibraryHandle library = testsupport::ControllerView().HookLibrary();
     app::DisableCursor();
     MoveAndSettle({250, 260});
     app::EnableCursor();
 
-    EXPECT_TRUE(Controller().HookActive());
-    EXPECT_EQ(Controller().HookLibrary(), library);
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
+    EXPECT_EQ(testsupport::ControllerView().HookLibrary(), library);
     // Binding again read the pointer where it is now.
     EXPECT_EQ(app::g_pt_MousePos, (Point{250, 260}));
     EXPECT_EQ(app::g_pt_LastMousePos, (Point{250, 260}));
@@ -162,12 +163,12 @@ TEST_F(ControllerTest, TwoEqualPositionsLeaveBothVariablesEqual) {
 }
 
 TEST_F(ControllerTest, ACapOfZeroDestroysTheWindowHandedOver) {
-    ASSERT_EQ(Controller().MaxWindows(), 0);
+    ASSERT_EQ(testsupport::ControllerView().MaxWindows(), 0);
     auto window = NewWindow();
     const HWND handle = Hwnd(*window);
     ASSERT_TRUE(IsWindow(handle));
     Controller().AddLiveWindow(std::move(window));
-    EXPECT_TRUE(Controller().LiveWindows().empty());
+    EXPECT_TRUE(testsupport::ControllerView().LiveWindows().empty());
     EXPECT_FALSE(IsWindow(handle));
 }
 
@@ -183,7 +184,7 @@ protected:
         app::g_i_ParaArray[0] = std::numeric_limits<std::int32_t>::max();
         app::g_i_ParaArray[1] = 3;
         app::ReloadCursor();
-        ASSERT_EQ(Controller().MaxWindows(), 3);
+        ASSERT_EQ(testsupport::ControllerView().MaxWindows(), 3);
     }
 };
 
@@ -205,11 +206,11 @@ TEST_F(ControllerWithRoomTest, DoneMessagesDestroyTheirWindowOnceAndNothingForAC
         platform::PostMessageTo(Controller().Handle(), app::WM_EFFECT_DONE, serial, 99);
     DrainController({11, 12});
 
-    ASSERT_EQ(Controller().LiveWindows().size(), 1u);
-    EXPECT_EQ(Hwnd(*Controller().LiveWindows()[0]), secondHandle);
+    ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
+    EXPECT_EQ(Hwnd(*testsupport::ControllerView().LiveWindows()[0]), secondHandle);
     // The ended window's system window is hidden, kept for the next particle.
     EXPECT_FALSE(IsWindowVisible(firstHandle));
-    EXPECT_EQ(Controller().Windows().Size(), IsWindow(firstHandle) ? 1u : 0u);
+    EXPECT_EQ(testsupport::ControllerView().Windows().Size(), IsWindow(firstHandle) ? 1u : 0u);
     EXPECT_TRUE(IsWindow(secondHandle));
 }
 
@@ -226,7 +227,7 @@ TEST_F(ControllerWithRoomTest, WhileTheFeedIsOffDoneMessagesAreLeftAlone) {
     PostMessageA(Hwnd(marker), kSentinelMessage, 1, 2);
     ASSERT_TRUE(nuxotest::PumpUntil([&] { return marker.Saw({1, 2}); }));
 
-    EXPECT_EQ(Controller().LiveWindows().size(), 1u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 1u);
     EXPECT_TRUE(IsWindow(handle));
 }
 

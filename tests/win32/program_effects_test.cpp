@@ -18,6 +18,7 @@
 #include "platform/Bitmap.h"
 #include "tests/support/Lines.h"
 #include "tests/win32/ProgramFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ protected:
 
     std::vector<platform::WindowHandle> LiveHandles() {
         std::vector<platform::WindowHandle> handles;
-        for (const auto& window : Controller().LiveWindows()) handles.push_back(window->Handle());
+        for (const auto& window : testsupport::ControllerView().LiveWindows()) handles.push_back(window->Handle());
         return handles;
     }
 };
@@ -127,7 +128,7 @@ const Standing kStanding[] = {
 class StandingEffectsTest : public EffectsTest, public testing::WithParamInterface<Standing> {
 protected:
     bool AllPlacedAround(Point p) {
-        const auto& live = Controller().LiveWindows();
+        const auto& live = testsupport::ControllerView().LiveWindows();
         for (std::size_t i = 0; i < live.size(); ++i) {
             const Point expected = GetParam().place(i, live.size(), p);
             const Point shown = TopLeftOf(live[i]->Handle());
@@ -141,7 +142,7 @@ protected:
     std::string Places() {
         std::ostringstream text;
         text << "pointer " << app::g_pt_MousePos.x << "," << app::g_pt_MousePos.y << ", windows";
-        for (const auto& window : Controller().LiveWindows()) {
+        for (const auto& window : testsupport::ControllerView().LiveWindows()) {
             const Point at = TopLeftOf(window->Handle());
             text << " " << at.x << "," << at.y;
         }
@@ -153,7 +154,7 @@ TEST_P(StandingEffectsTest, ShowsVisibleLayeredWindowsAtTheirPlaces) {
     const Backdrop backdrop;
     Apply(GetParam().category, GetParam().params);
 
-    const auto& live = Controller().LiveWindows();
+    const auto& live = testsupport::ControllerView().LiveWindows();
     ASSERT_EQ(static_cast<std::int32_t>(live.size()), GetParam().params[0]);
     for (std::size_t i = 0; i < live.size(); ++i) {
         const platform::WindowHandle window = live[i]->Handle();
@@ -175,7 +176,7 @@ TEST_P(FollowingEffectsTest, FollowsTheRealPointer) {
     const Point moved{560, 420};
     EXPECT_TRUE(MoveAndPumpUntil(moved, [&] { return AllPlacedAround(moved); }))
         << GetParam().category << " did not follow the pointer: " << Places();
-    for (const auto& window : Controller().LiveWindows())
+    for (const auto& window : testsupport::ControllerView().LiveWindows())
         EXPECT_TRUE(nuxotest::IsShownEffectWindow(window->Handle()));
 }
 
@@ -200,7 +201,7 @@ TEST_F(EffectsTest, AGroupThatEndsIsTakenDownByTheController) {
     Apply("Group", {3, 100, 60, 30, 2, 5, 0, 0, 0});
     const std::vector<platform::WindowHandle> handles = LiveHandles();
     ASSERT_EQ(handles.size(), 3u);
-    EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().LiveWindows().empty(); }));
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().LiveWindows().empty(); }));
     ExpectHiddenThenDestroyedWithTheEffect(handles);
 }
 
@@ -208,13 +209,13 @@ TEST_F(EffectsTest, RealPointerMovesSpawnParticlesThatEndAndAreTakenDown) {
     // Every move spawns a drip particle near the pointer while fewer than
     // five are alive.
     Apply("Spawn", {0, 5, 40, 10, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(Controller().LiveWindows().empty());
+    ASSERT_TRUE(testsupport::ControllerView().LiveWindows().empty());
     std::vector<platform::WindowHandle> spawned;
     std::uint64_t lastSerial = 0;
     for (const Point p : {Point{300, 300}, Point{360, 320}, Point{420, 340}}) {
         ASSERT_TRUE(MoveAndWait(p));
-        ASSERT_FALSE(Controller().LiveWindows().empty()) << "no particle for the move to " << p.x << "," << p.y;
-        const effects::TBaseForm& particle = *Controller().LiveWindows().back();
+        ASSERT_FALSE(testsupport::ControllerView().LiveWindows().empty()) << "no particle for the move to " << p.x << "," << p.y;
+        const effects::TBaseForm& particle = *testsupport::ControllerView().LiveWindows().back();
         EXPECT_GT(particle.Serial(), lastSerial);  // a new particle, perhaps in a kept window
         lastSerial = particle.Serial();
         spawned.push_back(particle.Handle());
@@ -223,7 +224,7 @@ TEST_F(EffectsTest, RealPointerMovesSpawnParticlesThatEndAndAreTakenDown) {
         EXPECT_LE(std::abs(at.x - p.x), 5);
         EXPECT_LE(std::abs(at.y - p.y), 5);
     }
-    EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().LiveWindows().empty(); }));
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().LiveWindows().empty(); }));
     ExpectHiddenThenDestroyedWithTheEffect(spawned);
 }
 

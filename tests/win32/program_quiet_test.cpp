@@ -6,6 +6,7 @@
 #include "platform/Foreground.h"
 #include "tests/support/Lines.h"
 #include "tests/win32/ProgramFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ protected:
 
     std::size_t ShownEffectWindows() {
         std::size_t shown = 0;
-        for (const auto& w : Controller().LiveWindows()) shown += nuxotest::IsShownEffectWindow(w->Handle()) ? 1 : 0;
+        for (const auto& w : testsupport::ControllerView().LiveWindows()) shown += nuxotest::IsShownEffectWindow(w->Handle()) ? 1 : 0;
         return shown;
     }
 
@@ -95,17 +96,17 @@ protected:
     // ring once it closed.
     void QuietWhileInFront(const std::string& kind, QuietReason reason) {
         ASSERT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }))
-            << ShownEffectWindows() << " of " << Controller().LiveWindows().size()
+            << ShownEffectWindows() << " of " << testsupport::ControllerView().LiveWindows().size()
             << " effect windows shown at start; quiet reason "
-            << static_cast<int>(Controller().Quiet()) << "; in front: " << InFront();
+            << static_cast<int>(testsupport::ControllerView().Quiet()) << "; in front: " << InFront();
         nuxotest::SaveScreenshot("quiet-" + kind + "-before.png");
         {
             FrontWindow front(kind);
             ASSERT_TRUE(front.Started()) << "FrontWindow.exe did not start";
             ASSERT_TRUE(nuxotest::PumpUntil([&] { return front.InFront(); }, 10000)) << "its window never came to the front";
-            EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().Quiet() == reason; }, kQuietBoundMs))
-                << "quiet reason " << static_cast<int>(Controller().Quiet()) << "; in front: " << InFront();
-            EXPECT_EQ(Controller().LiveWindows().size(), 0u);
+            EXPECT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().Quiet() == reason; }, kQuietBoundMs))
+                << "quiet reason " << static_cast<int>(testsupport::ControllerView().Quiet()) << "; in front: " << InFront();
+            EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 0u);
             EXPECT_EQ(ShownEffectWindows(), 0u);
             nuxotest::PumpUntil([] { return false; }, 300);  // let the screen settle for the picture
             nuxotest::SaveScreenshot("quiet-" + kind + ".png");
@@ -113,7 +114,7 @@ protected:
         }
         EXPECT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }, kQuietBoundMs))
             << ShownEffectWindows() << " effect windows after the helper closed; quiet reason "
-            << static_cast<int>(Controller().Quiet()) << "; in front: " << InFront();
+            << static_cast<int>(testsupport::ControllerView().Quiet()) << "; in front: " << InFront();
         nuxotest::PumpUntil([] { return false; }, 300);
         nuxotest::SaveScreenshot("quiet-" + kind + "-after.png");
     }
@@ -135,7 +136,7 @@ TEST_F(QuietTest, ASmallWindowOfAnotherProgramLeavesTheEffectsAlone) {
     FrontWindow front("small");
     ASSERT_TRUE(nuxotest::PumpUntil([&] { return front.InFront(); }, 10000));
     nuxotest::PumpUntil([] { return false; }, 1200);  // two checks
-    EXPECT_EQ(Controller().Quiet(), QuietReason::None);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None);
     EXPECT_EQ(ShownEffectWindows(), 4u);
 }
 
@@ -156,11 +157,11 @@ TEST_F(QuietTest, APressThroughTheHookSpawnsOneRippleThatEnds) {
     press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, press, sizeof(INPUT));
-    ASSERT_TRUE(nuxotest::PumpUntil([&] { return Controller().Ripples().size() == 1; })) << "no ripple for the press";
-    EXPECT_TRUE(nuxotest::IsShownEffectWindow(Controller().Ripples().front()->Handle()));
-    EXPECT_EQ(Controller().LiveWindows().size(), 4u);
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().Ripples().size() == 1; })) << "no ripple for the press";
+    EXPECT_TRUE(nuxotest::IsShownEffectWindow(testsupport::ControllerView().Ripples().front()->Handle()));
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 4u);
     nuxotest::SaveScreenshot("ripple.png");
-    EXPECT_TRUE(nuxotest::PumpUntil([&] { return Controller().Ripples().empty(); })) << "the ripple never ended";
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().Ripples().empty(); })) << "the ripple never ended";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/win32/ProgramFixture.h"
+#include "tests/support/ControllerView.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
 
     std::set<std::uint64_t> Serials() {
         std::set<std::uint64_t> serials;
-        for (const auto& w : Controller().LiveWindows()) serials.insert(w->Serial());
+        for (const auto& w : testsupport::ControllerView().LiveWindows()) serials.insert(w->Serial());
         return serials;
     }
 
@@ -83,8 +84,8 @@ TEST_P(DesktopChangeTest, StartsTheEffectsAfreshOnlyForTheChangesThatCanBreakThe
         return;
     }
     EXPECT_GT(*after.begin(), *before.rbegin()) << "the same windows are still there";
-    for (const auto& w : Controller().LiveWindows()) EXPECT_TRUE(nuxotest::IsShownEffectWindow(w->Handle()));
-    EXPECT_TRUE(Controller().HookActive());
+    for (const auto& w : testsupport::ControllerView().LiveWindows()) EXPECT_TRUE(nuxotest::IsShownEffectWindow(w->Handle()));
+    EXPECT_TRUE(testsupport::ControllerView().HookActive());
     // The re-installed hook feeds the controller.
     EXPECT_TRUE(MoveAndWait({kStart.x + 40, kStart.y + 30}));
 }

@@ -16,6 +16,7 @@
 #include "tests/support/Lines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/win32/ProgramFixture.h"
+#include "tests/support/ControllerView.h"
 
 #include <commctrl.h>
 
@@ -221,7 +222,7 @@ TEST_F(SettingsWindowTest, ChoicesMadeInTheWindowAreStoredAndAppliedOnApply) {
     EXPECT_EQ(app::g_i_ParaArray[2], 7);
     EXPECT_EQ(*app::g_sl_SelectCursor, (std::vector<std::string>{app::s_ExePath + "Cursor\\Two\\pearl.png",
                                                                   app::s_ExePath + "Cursor\\Two\\topaz.png"}));
-    const auto& live = Controller().LiveWindows();
+    const auto& live = testsupport::ControllerView().LiveWindows();
     ASSERT_EQ(live.size(), 6u);
     for (const auto& window : live) EXPECT_TRUE(nuxotest::IsShownEffectWindow(window->Handle()));
 }
@@ -242,7 +243,7 @@ TEST_F(SettingsWindowTest, OkHidesAndAppliesCancelOnlyHides) {
     user::Click(Main().Button_OK);
     EXPECT_FALSE(IsWindowVisible(Hwnd(Main())));
     EXPECT_EQ(Stored("Beta Ring", "EditPara0"), "2");
-    EXPECT_EQ(Controller().LiveWindows().size(), 2u);
+    EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 2u);
 }
 
 // ---------------------------------------------------------------- autostart entry

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engines/AsciiCase.h"
 #include "storage/Catalogue.h"
 #include "storage/IniFile.h"
 #include "tools/preview/GifWriter.h"
@@ -28,11 +29,6 @@ std::string Trim(const std::string& text) {
     while (begin < end && blank(text[begin])) ++begin;
     while (end > begin && blank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The section name of a "[name]" line, or nothing.
@@ -114,7 +110,7 @@ SectionEntries ReadSectionEntries(const fs::path& iniFile, const std::string& se
         line = Trim(line);
         if (const auto header = SectionHeader(line)) {
             if (inside) break;
-            inside = !seen && Lower(*header) == Lower(section);
+            inside = !seen && platform::SameIgnoringAsciiCase(*header, section);
             seen = seen || inside;
             continue;
         }
@@ -129,9 +125,9 @@ std::string GalleryFileName(const std::string& category, std::vector<std::string
     std::string base;
     for (unsigned char c : category) base += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
     std::string name = base;
-    for (int suffix = 2; std::find(taken.begin(), taken.end(), Lower(name)) != taken.end(); ++suffix)
+    for (int suffix = 2; std::find(taken.begin(), taken.end(), platform::AsciiLowered(name)) != taken.end(); ++suffix)
         name = base + "-" + std::to_string(suffix);
-    taken.push_back(Lower(name));
+    taken.push_back(platform::AsciiLowered(name));
     return name + kGalleryExtension;
 }
 

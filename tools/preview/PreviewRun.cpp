@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/Messages.h"
 #include "app/Program.h"
@@ -76,8 +77,6 @@ void PrepareDesktop(const RunSetup& setup, const RunHooks& hooks, PathFeed& feed
     app::ResetGlobalForTests();
 }
 
-void ShowEscapedError(const std::string& text) { platform::ShowErrorBox(app::kApplicationTitle, text); }
-
 // The program as RunProgram runs it, with the message loop handed out in
 // steps: an exception that escapes start-up or a handler is shown in the
 // error box and ends the program, and the end destroys the forms in reverse
@@ -112,7 +111,7 @@ public:
         ended_ = true;
         running_ = false;
         Desktop().stopCheck = nullptr;  // the end runs to its end
-        owner_.DestroyAll(ShowEscapedError);
+        owner_.DestroyAll(app::ShowError);
         app::MainF = nullptr;
         app::MessageF = nullptr;
         app::AboutF = nullptr;
@@ -127,10 +126,10 @@ private:
         } catch (const Interrupted&) {
             throw;  // the user stopping the run is no error of the program
         } catch (const std::exception& e) {
-            ShowEscapedError(e.what());
+            app::ShowError(e.what());
             running_ = false;
         } catch (...) {
-            ShowEscapedError("");
+            app::ShowError("");
             running_ = false;
         }
     }
