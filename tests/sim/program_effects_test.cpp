@@ -289,16 +289,6 @@ protected:
                  });
     }
 
-    std::string Stored(const std::string& key) {
-        return platform::profile::ReadString(file("Config.ini").string(), "Options", key, "(none)");
-    }
-
-    static std::vector<std::string> Captions(const platform::ListView& list) {
-        std::vector<std::string> captions;
-        for (int i = 0; i < list.Count(); ++i) captions.push_back(list.ItemCaption(i));
-        return captions;
-    }
-
     void SelectCategory(const std::string& name) {
         auto& list = Dialog().ListView_RuleCategory;
         for (int i = 0; i < list.Count(); ++i)
