@@ -1,7 +1,6 @@
 #include "settings/OptionsForm.h"
 
 #include <algorithm>
-#include <bit>
 #include <exception>
 
 #include "app/ErrorReport.h"
@@ -21,14 +20,6 @@ constexpr std::int32_t kProgramColumnWidth = 180;
 // Wide enough for a long rule; the list scrolls sideways.
 constexpr std::int32_t kRuleColumnWidth = 320;
 constexpr std::int32_t kCategoryColumnWidth = 140;
-
-// A hotkey the dialog takes: one that parses and is not a lone modifier,
-// which would fire on every press of Ctrl, Alt, Shift or Win.
-std::optional<storage::Hotkey> AcceptedHotkey(const std::string& text) {
-    const std::optional<storage::Hotkey> hotkey = storage::ParseHotkey(text);
-    if (!hotkey || (hotkey->virtualKey == 0 && std::popcount(hotkey->modifiers) < 2)) return std::nullopt;
-    return hotkey;
-}
 
 }  // namespace
 
@@ -134,7 +125,8 @@ void TOptionsF::ShowHotkeyStates() {
         return !registered || registered() ? "" : kHotkeyHeldElsewhere;
     };
     Label_ToggleState.SetCaption(state(owner_.toggleRegistered));
-    Label_SettingsState.SetCaption(state(owner_.settingsRegistered));
+    const bool equal = owner_.hotkeysEqual && owner_.hotkeysEqual();
+    Label_SettingsState.SetCaption(equal ? kHotkeysEqual : state(owner_.settingsRegistered));
 }
 
 std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
@@ -150,8 +142,8 @@ std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
     // The entries that are no rule stay as app::g_Options holds them.
     options.ProgramEffects = RulesShown();
 
-    const std::optional<storage::Hotkey> toggle = AcceptedHotkey(Edit_ToggleHotkey.Text());
-    const std::optional<storage::Hotkey> settings = AcceptedHotkey(Edit_SettingsHotkey.Text());
+    const std::optional<storage::Hotkey> toggle = storage::AcceptedHotkey(Edit_ToggleHotkey.Text());
+    const std::optional<storage::Hotkey> settings = storage::AcceptedHotkey(Edit_SettingsHotkey.Text());
     if (!toggle || !settings) {
         Label_ToggleState.SetCaption(toggle ? "" : kHotkeyNotValid);
         Label_SettingsState.SetCaption(settings ? "" : kHotkeyNotValid);
@@ -179,12 +171,6 @@ bool TOptionsF::ApplyEdited() {
     }
     const std::optional<storage::EffectOptions> edited = CollectOptions();
     if (!edited) return false;
-    // Longer, the value would come back cut, and the rules behind the cut lost.
-    if (storage::ProgramEffectsText(*edited).size() > storage::kLongestReadableValue) {
-        app::ShowError("The programs with an effect of their own are too many to be stored in Config.ini (at most " +
-                       std::to_string(storage::kLongestReadableValue) + " characters): remove one.");
-        return false;
-    }
     if (owner_.apply) owner_.apply(*edited);
     // The canonical spelling of what was stored, and whether it registered.
     LoadOptions(app::g_Options);
@@ -206,14 +192,36 @@ bool TOptionsF::AddProgram(const std::string& text) {
             std::string("\"").append(storage::TrimProgramName(text)).append("\" is not a program's file name."));
         return false;
     }
+    std::vector<std::string> names;
     for (int i = 0; i < ListView_Exclude.Count(); ++i) {
         if (storage::SameProgramName(ListView_Exclude.ItemCaption(i), name)) {
             ListView_Exclude.Select(i);
             return true;
         }
+        names.push_back(ListView_Exclude.ItemCaption(i));
+    }
+    names.push_back(name);
+    if (!storage::ProgramListFits(names)) {
+        app::ShowError(storage::ProgramListFullMessage(name));
+        return false;
     }
     ListView_Exclude.Select(ListView_Exclude.AddItem(name));
     return true;
+}
+
+void TOptionsF::ExclusionChanged(const std::string& program, bool excluded) {
+    std::vector<std::string> names;
+    bool listed = false;
+    for (int i = 0; i < ListView_Exclude.Count(); ++i) {
+        const std::string caption = ListView_Exclude.ItemCaption(i);
+        const bool same = storage::SameProgramName(caption, program);
+        listed = listed || same;
+        if (!same || excluded) names.push_back(caption);
+    }
+    if (excluded && listed) return;
+    if (excluded) names.push_back(program);
+    ListView_Exclude.Clear();
+    for (const std::string& name : names) ListView_Exclude.AddItem(name);
 }
 
 void TOptionsF::Button_ExcludeAddClick() {
@@ -279,6 +287,13 @@ bool TOptionsF::AddRule() {
         it = rules.end() - 1;
     }
     it->category = ListView_RuleCategory.ItemCaption(category);
+    // Stored with the entries that are no rule, it must be read back whole.
+    if (storage::JoinProgramEffects(rules, app::g_Options.UnreadProgramEffects).size() > storage::kProgramListCapacity) {
+        app::ShowError("\"" + program + ":" + it->category +
+                       "\" does not fit in the list of programs with an effect of their own, which holds " +
+                       std::to_string(storage::kProgramListCapacity) + " characters. Remove a rule first.");
+        return false;
+    }
     ShowRules(rules, static_cast<int>(it - rules.begin()));
     return true;
 }

@@ -35,6 +35,9 @@ struct OptionsOwner {
     std::function<bool()> settingsRegistered;
     // The names of the offered categories, in the category list's order.
     std::function<std::vector<std::string>()> categories;
+    // Whether the stored hotkeys are the same combination (as a file can
+    // say), so that the settings hotkey is not registered.
+    std::function<bool()> hotkeysEqual;
 };
 
 // The texts the dialog shows beside a hotkey.
@@ -57,6 +60,10 @@ public:
     // The options as the controls show them, or nothing (and the reason beside
     // the hotkey concerned) when a hotkey is not acceptable.
     std::optional<storage::EffectOptions> CollectOptions();
+
+    // The tray menu's "Exclude <program>" changed the stored list while the
+    // dialog is up: its list follows, so that its OK or Apply keeps that.
+    void ExclusionChanged(const std::string& program, bool excluded);
 
     // --- event handlers
     void Button_ApplyClick();
@@ -115,7 +122,8 @@ private:
     void LoadOptions(const storage::EffectOptions& options);
     void ShowHotkeyStates();
     // Adds a program's file name to the list unless it is there (any case);
-    // selects it either way. False for a name that cannot be a file name.
+    // selects it either way. False, said in an error box, for a name that
+    // cannot be a file name or does not fit in the stored list.
     bool AddProgram(const std::string& name);
     // Adds the rule for the edit's program and the selected category, or
     // changes the category of that program's rule; false (and says why)

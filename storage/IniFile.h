@@ -25,9 +25,6 @@ private:
 // "$"; the whole text must be used and fit in 32 bits. Otherwise nothing.
 std::optional<std::int32_t> ParseIniInteger(std::string_view text);
 
-// The longest value a read gives back whole; anything longer comes back cut.
-inline constexpr std::size_t kLongestReadableValue = 2047;
-
 class IniFile {
 public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}

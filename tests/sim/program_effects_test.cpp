@@ -366,33 +366,31 @@ TEST_F(ProgramEffectsDialogTest, ARuleWithoutAProgramOrACategoryIsRefusedWithAMe
     EXPECT_EQ(Stored("ProgramEffects"), "(none)");
 }
 
-TEST_F(ProgramEffectsDialogTest, AListTooLongToStoreIsRefusedAndNothingIsApplied) {
-    Start("");
-    const std::string before = ReadFile("Config.ini");
+TEST_F(ProgramEffectsDialogTest, ARuleThatWouldNotFitInTheStoredListIsRefused) {
+    // An entry that is no rule takes its room too: 1000 characters.
+    Start("ProgramEffects=" + std::string(1000, 'x') + "\r\n");
     OpenFromMenu([&] {
         SelectCategory("Chain");
-        // 130 rules of "program-NNN.exe:Chain" and their bars: 2859 characters.
-        for (int i = 0; i < 130; ++i) {
+        // Each "program-NNN.exe:Chain" and its bar take 22 characters: 47
+        // rules fit beside the entry (2034 characters), the 48th not.
+        for (int i = 0; i < 48; ++i) {
             Dialog().Edit_RuleProgram.SetText("program-" + std::to_string(100 + i) + ".exe");
             user::Click(Dialog().Button_RuleAdd);
         }
-        ASSERT_EQ(Dialog().ListView_Rules.Count(), 130);
-        user::Click(Dialog().CheckBox_ClickRipple);
-        user::Click(Dialog().Button_Apply);
+        EXPECT_EQ(Dialog().ListView_Rules.Count(), 47);
         ASSERT_EQ(desktop().errorBoxes.size(), 1u);
-        EXPECT_NE(desktop().errorBoxes.front().second.find("2047"), std::string::npos);
-        EXPECT_FALSE(app::g_Options.ClickRipple) << "nothing of the refused edit is applied";
-        // One rule fewer is still too long; down to 90 it fits.
-        while (Dialog().ListView_Rules.Count() > 90) {
-            Dialog().ListView_Rules.Select(0);
-            user::Click(Dialog().Button_RuleRemove);
-        }
+        EXPECT_NE(desktop().errorBoxes.front().second.find("program-147.exe:Chain\" does not fit"), std::string::npos)
+            << desktop().errorBoxes.front().second;
+        EXPECT_EQ(Dialog().Edit_RuleProgram.Text(), "program-147.exe") << "kept for the user to see";
+        Dialog().Edit_RuleProgram.SetText("");
         user::Click(Dialog().Button_OK);
     });
-    EXPECT_EQ(desktop().errorBoxes.size(), 1u);
-    EXPECT_EQ(app::g_Options.ProgramEffects.size(), 90u);
-    EXPECT_EQ(storage::SplitProgramEffects(Stored("ProgramEffects")).rules, app::g_Options.ProgramEffects);
-    EXPECT_NE(ReadFile("Config.ini"), before);
+    EXPECT_EQ(app::g_Options.ProgramEffects.size(), 47u);
+    EXPECT_EQ(app::g_Options.ProgramEffects.front(), (storage::ProgramEffect{"program-100.exe", "Chain"}));
+    const std::string stored = Stored("ProgramEffects");
+    EXPECT_LE(stored.size(), storage::kProgramListCapacity);
+    EXPECT_EQ(storage::SplitProgramEffects(stored).rules, app::g_Options.ProgramEffects);
+    EXPECT_EQ(storage::SplitProgramEffects(stored).unread, (std::vector<std::string>{std::string(1000, 'x')}));
 }
 
 }  // namespace
