@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "effects/ImageCache.h"
 #include "platform/Files.h"
 #include "storage/Catalogue.h"
 
@@ -40,7 +41,8 @@ CategoryImages ListCategoryImages(const IniFile& config, const IniFile& catalogu
     for (const std::string& folderName : ParseFolderList(catalogue.ReadString(category, "Directory", ""))) {
         const std::string folder = programFolder + kImageRoot + folderName + "\\";
         if (!platform::DirectoryExists(folder)) break;
-        for (const platform::FolderEntry& entry : platform::ListFiles(folder, kImagePattern)) {
+        // An image's double-density file is drawn for it, not listed beside it.
+        for (const platform::FolderEntry& entry : effects::ImagesOfTheirOwn(platform::ListFiles(folder, kImagePattern))) {
             if (entry.isDirectory) continue;  // ".", ".." and folders named like images
             const std::string image = ImageNameOf(entry.name);
             const bool checked = list.forceAll || ReadImageChoice(config, category, image);
