@@ -180,8 +180,12 @@ WindowHandle CreateFor(const FormSpec& description, const Monitor& monitor, Form
         bounds.right - bounds.left, bounds.bottom - bounds.top, placement.parent, nullptr, ThisModule(), form));
 }
 
-// The monitor a new form is made on: the pointer's.
-Monitor MonitorForNewForm() { return MonitorAt(CursorPosition()); }
+// The monitor a new form is made on: the pointer's, or the primary while the
+// system will not say where the pointer is.
+Monitor MonitorForNewForm() {
+    const std::optional<Point> pointer = CursorPosition();
+    return pointer ? MonitorAt(*pointer) : Monitors().front();
+}
 
 }  // namespace
 
