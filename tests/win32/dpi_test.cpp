@@ -4,6 +4,7 @@
 // in a new test process, and puts the setting back as it found it.
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/AboutForm.h"
@@ -67,7 +68,10 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
     const auto offsetFrom = [&](Point p) {
         return Point{p.x + effects::ScalePixels(10, scale), p.y + effects::ScalePixels(6, scale)};
     };
-    EXPECT_EQ(offsetFrom({0, 0}), (dpi == 144 ? Point{15, 9} : Point{10, 6}));
+    const std::map<std::int32_t, Point> scaledOffsets{
+        {96, {10, 6}}, {120, {13, 8}}, {144, {15, 9}}, {192, {20, 12}}, {240, {25, 15}}};
+    ASSERT_TRUE(scaledOffsets.contains(dpi));
+    EXPECT_EQ(offsetFrom({0, 0}), scaledOffsets.at(dpi));
 
     // The hook, GetCursorPos and the windows count in the same pixels.
     EXPECT_EQ(app::g_pt_MousePos, kPointer);
