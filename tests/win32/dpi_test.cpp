@@ -149,8 +149,12 @@ void SaveWindowShot(const platform::Form& form, const std::string& name) {
     MSG pending;
     while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&pending);
     GdiFlush();
+    // What of it lies on the screen: a window larger than the screen shows
+    // its top-left part.
     const RECT outer = nuxotest::WindowRectOf(form.Handle());
-    nuxotest::SaveScreenshot(name + ".png", &outer);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT shown{};
+    if (IntersectRect(&shown, &outer, &screen)) nuxotest::SaveScreenshot(name + ".png", &shown);
 }
 
 // The checks above in the light theme, then the window in the dark theme
