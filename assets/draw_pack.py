@@ -925,6 +925,55 @@ def flower(size, petal_in, petal_out, edge, centre, centre_dark, tilt_deg=0.0,
 
 
 # --------------------------------------------------------------------------
+# Highlight and Laser: pictures for presenting
+# --------------------------------------------------------------------------
+
+def highlight(size, colour, fill=0.34, rim=0.50, R=0.84, soft=0.10):
+    """A soft translucent disc to sit under the pointer: a light fill that
+    grows a little stronger towards the rim, and a soft edge that reaches
+    nothing before the image's border.  An odd size puts the disc's centre
+    in a pixel's middle, where the pointer's hot spot is."""
+
+    def sharp(u, v):
+        r = math.sqrt(u * u + v * v)
+        if r > R + soft:
+            return None
+        a = fill + (rim - fill) * smoothstep(0.35 * R, R - soft, r)
+        a *= 1.0 - smoothstep(R - soft, R + soft, r)
+        return ov(EMPTY, colour, a)
+
+    return render(size, sharp)
+
+
+def laser(size, colour, core, strength):
+    """A bright dot with a white-hot middle and a glow; `core` is the dot's
+    radius, `strength` scales its coverage (the trail's links are smaller
+    and fainter copies of the head on the same canvas, so that every link
+    of the chain has the same centre)."""
+    px = 2.0 / size
+    reach = 0.92
+
+    def sharp(u, v):
+        r = math.sqrt(u * u + v * v)
+        d = r - core
+        if d > px:
+            return None
+        a = strength * (1.0 - smoothstep(-0.6 * px, 0.6 * px, d))
+        c = mix(WHITE, colour, smoothstep(0.15, 0.9, r / core))
+        return ov(EMPTY, c, a)
+
+    def glow(u, v):
+        r = math.sqrt(u * u + v * v)
+        t = (r - core) / (reach - core)
+        if t >= 1.0:
+            return None
+        a = 0.75 * strength * (1.0 - clamp01(t)) ** 2.4
+        return (colour[0] * a, colour[1] * a, colour[2] * a, a)
+
+    return render(size, sharp, glow)
+
+
+# --------------------------------------------------------------------------
 # The pack
 # --------------------------------------------------------------------------
 
@@ -1022,6 +1071,19 @@ def pack():
             ('flower_yellow', lambda: flower(26, H('fff6b0'), H('ffc81e'), H('a8780a') + (0.7,),
                                              H('a0561c'), H('5a2e0a'), tilt_deg=-18.0, notch=False)),
         ]),
+        ('Highlight', [
+            ('highlight_yellow', lambda: highlight(71, H('ffe23a'))),
+        ]),
+        # The head first: a chain with random image off gives its i-th link
+        # the i-th image of the list.
+        ('Laser', [
+            ('laser_0_dot', lambda: laser(21, H('ff2a1e'), 0.34, 1.0)),
+            ('laser_1', lambda: laser(21, H('ff2a1e'), 0.30, 0.80)),
+            ('laser_2', lambda: laser(21, H('ff2a1e'), 0.26, 0.62)),
+            ('laser_3', lambda: laser(21, H('ff2a1e'), 0.22, 0.46)),
+            ('laser_4', lambda: laser(21, H('ff2a1e'), 0.18, 0.32)),
+            ('laser_5', lambda: laser(21, H('ff2a1e'), 0.15, 0.20)),
+        ]),
     ]
 
 
@@ -1033,7 +1095,8 @@ def contact_sheet(results, scale=2):
     """results: [(folder, [(name, Image)])].  One row per folder; the row
     shows the folder's images over a checkerboard, over a dark band and over
     a light band, each scaled up `scale` times."""
-    cell = 48 * scale + 8
+    biggest = max(max(img.w, img.h) for _, imgs in results for _, img in imgs)
+    cell = max(48, biggest) * scale + 8
     maxn = max(len(imgs) for _, imgs in results)
     band_w = maxn * cell
     gap = 12
