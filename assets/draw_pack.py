@@ -747,16 +747,18 @@ def oval_leaf(size, tipc, basec, veinc, outline, tilt_deg=35.0):
 # Dot: soft glowing dots for chains
 # --------------------------------------------------------------------------
 
-def dot(size, colour, deep):
+def dot(size, colour, deep, R=0.42, strength=1.0, glow_k=0.65):
+    """A round dot, white in the middle, `colour` further out and `deep` at
+    its rim, of radius R, in a glow of its colour; `strength` scales its
+    coverage (the laser's fainter trail dots)."""
     px = 2.0 / size
-    R = 0.42
 
     def sharp(u, v):
         r = math.sqrt(u * u + v * v)
         d = r - R
         if d > px:
             return None
-        a = 1.0 - smoothstep(-0.6 * px, 0.6 * px, d)
+        a = strength * (1.0 - smoothstep(-0.6 * px, 0.6 * px, d))
         t = r / R
         c = mix(WHITE, colour, smoothstep(0.0, 0.75, t))
         c = mix(c, deep, smoothstep(0.7, 1.0, t))
@@ -768,7 +770,7 @@ def dot(size, colour, deep):
         if t >= 1.0:
             return None
         t = clamp01(t)
-        a = 0.65 * (1.0 - t) ** 2.2 * edge_fade(u, v)
+        a = glow_k * strength * (1.0 - t) ** 2.2 * edge_fade(u, v)
         return (colour[0] * a, colour[1] * a, colour[2] * a, a)
 
     return render(size, sharp, glow)
@@ -925,7 +927,7 @@ def flower(size, petal_in, petal_out, edge, centre, centre_dark, tilt_deg=0.0,
 
 
 # --------------------------------------------------------------------------
-# Highlight and Laser: pictures for presenting
+# Highlight: a disc for presenting (the laser's dots are dot()s)
 # --------------------------------------------------------------------------
 
 def highlight(size, colour, fill=0.34, rim=0.50, R=0.84, soft=0.10):
@@ -943,34 +945,6 @@ def highlight(size, colour, fill=0.34, rim=0.50, R=0.84, soft=0.10):
         return ov(EMPTY, colour, a)
 
     return render(size, sharp)
-
-
-def laser(size, colour, core, strength):
-    """A bright dot with a white-hot middle and a glow; `core` is the dot's
-    radius, `strength` scales its coverage (the trail's links are smaller
-    and fainter copies of the head on the same canvas, so that every link
-    of the chain has the same centre)."""
-    px = 2.0 / size
-    reach = 0.92
-
-    def sharp(u, v):
-        r = math.sqrt(u * u + v * v)
-        d = r - core
-        if d > px:
-            return None
-        a = strength * (1.0 - smoothstep(-0.6 * px, 0.6 * px, d))
-        c = mix(WHITE, colour, smoothstep(0.15, 0.9, r / core))
-        return ov(EMPTY, c, a)
-
-    def glow(u, v):
-        r = math.sqrt(u * u + v * v)
-        t = (r - core) / (reach - core)
-        if t >= 1.0:
-            return None
-        a = 0.75 * strength * (1.0 - clamp01(t)) ** 2.4
-        return (colour[0] * a, colour[1] * a, colour[2] * a, a)
-
-    return render(size, sharp, glow)
 
 
 # --------------------------------------------------------------------------
@@ -1077,12 +1051,12 @@ def pack():
         # The head first: a chain with random image off gives its i-th link
         # the i-th image of the list.
         ('Laser', [
-            ('laser_0_dot', lambda: laser(21, H('ff2a1e'), 0.34, 1.0)),
-            ('laser_1', lambda: laser(21, H('ff2a1e'), 0.30, 0.80)),
-            ('laser_2', lambda: laser(21, H('ff2a1e'), 0.26, 0.62)),
-            ('laser_3', lambda: laser(21, H('ff2a1e'), 0.22, 0.46)),
-            ('laser_4', lambda: laser(21, H('ff2a1e'), 0.18, 0.32)),
-            ('laser_5', lambda: laser(21, H('ff2a1e'), 0.15, 0.20)),
+            ('laser_0_dot', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.34, strength=1.0, glow_k=0.75)),
+            ('laser_1', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.30, strength=0.80, glow_k=0.75)),
+            ('laser_2', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.26, strength=0.62, glow_k=0.75)),
+            ('laser_3', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.22, strength=0.46, glow_k=0.75)),
+            ('laser_4', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.18, strength=0.32, glow_k=0.75)),
+            ('laser_5', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.15, strength=0.20, glow_k=0.75)),
         ]),
     ]
 

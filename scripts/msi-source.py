@@ -11,9 +11,9 @@ version.
 The installer is per user and needs no administrator: it installs into
 %LOCALAPPDATA%\\Programs\\Nuxo Cursor, a folder the user may write, so the
 program keeps its Config.ini beside itself as it does when unzipped. It adds
-a Start-menu shortcut, an Apps & features entry with the program's icon and
-the autostart value the program itself would write at its first end, which
-uninstalling then removes with the program. A newer installer replaces an
+a Start-menu shortcut and an Apps & features entry with the program's icon;
+uninstalling removes them with the program's files and the autostart value
+the program writes when it ends. A newer installer replaces an
 older one in place (one entry, Config.ini kept: the installer never made it,
 so it never removes it). A running copy is ended before files are replaced
 or removed, so nothing waits for a restart.
@@ -36,7 +36,7 @@ UPGRADE_CODE = '6f0c2b3e-5a41-4d8e-9b27-3c1e8a90d4f1'
 COMPONENT_NAMESPACE = uuid.UUID('b8a3f1d2-7c64-4e0b-a1f9-52d0c6e7a183')
 
 VERSION_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'app', 'Version.h')
-RUN_KEY = r'Software\Microsoft\Windows\CurrentVersion\Run'
+RUN_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 OWN_KEY = r'Software\Nuxo Cursor'
 
 
@@ -140,10 +140,20 @@ def main(argv):
     <CustomAction Id="FindTaskkill" Property="TASKKILL" Value="[System64Folder]taskkill.exe"/>
     <CustomAction Id="EndRunningCopy" Property="TASKKILL" ExeCommand="/F /IM NuxoCursor.exe"
                   Execute="immediate" Return="ignore"/>
+    <!-- The autostart value is the program's own (it writes it when it
+         ends); uninstalling takes it away, an upgrade keeps it. The value
+         is not installed as a registry entry of ours: the installer would
+         then delete the whole Run key when it is left empty. -->
+    <CustomAction Id="FindReg" Property="REGEXE" Value="[System64Folder]reg.exe"/>
+    <CustomAction Id="RemoveAutostart" Property="REGEXE"
+                  ExeCommand="delete &quot;{run_key}&quot; /v &quot;{product}&quot; /f"
+                  Execute="immediate" Return="ignore"/>
     <InstallExecuteSequence>
       <Custom Action="FindTaskkill" After="InstallValidate">Installed OR WIX_UPGRADE_DETECTED</Custom>
       <Custom Action="EndRunningCopy" After="FindTaskkill">Installed OR WIX_UPGRADE_DETECTED</Custom>
-      <RemoveExistingProducts After="EndRunningCopy"/>
+      <Custom Action="FindReg" After="EndRunningCopy">REMOVE~="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
+      <Custom Action="RemoveAutostart" After="FindReg">REMOVE~="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
+      <RemoveExistingProducts After="RemoveAutostart"/>
     </InstallExecuteSequence>
 
     <Directory Id="TARGETDIR" Name="SourceDir">
@@ -165,25 +175,15 @@ def main(argv):
       </Directory>
     </Directory>
 
-    <!-- The value the program writes at its end when it starts with
-         Windows; owned here, so that uninstalling takes it away. -->
-    <DirectoryRef Id="INSTALLDIR">
-      <Component Id="AutostartEntry" Guid="{run_guid}">
-        <RegistryValue Root="HKCU" Key="{run_key}" Name="{product}" Type="string"
-                       Value="&quot;[#NuxoCursor.exe]&quot; -start" KeyPath="yes"/>
-      </Component>
-    </DirectoryRef>
-
     <Feature Id="Program" Title="{product}" Level="1">
 {refs}
       <ComponentRef Id="StartMenuShortcut"/>
-      <ComponentRef Id="AutostartEntry"/>
     </Feature>
   </Product>
 </Wix>
 '''.format(product=product, publisher=publisher, version=version, upgrade=UPGRADE_CODE, icon=os.path.relpath(icon, base),
            tree=tree, refs=refs, own_key=OWN_KEY, run_key=RUN_KEY,
-           shortcut_guid=guid('shortcut'), run_guid=guid('autostart'))
+           shortcut_guid=guid('shortcut'))
     with open(out, 'w', encoding='utf-8') as f:
         f.write(wxs)
     return 0
