@@ -3,7 +3,7 @@
 // paints a dark face, light captions and dark lists; the system's theme
 // change message repaints it light again.
 #include "platform/Theme.h"
-#include "tests/win32/AppsTheme.h"
+#include "tests/win32/UserSetting.h"
 #include "tests/win32/ProgramFixture.h"
 
 namespace {
@@ -51,7 +51,7 @@ protected:
 TEST_F(ThemeTest, TheDarkThemePaintsDarkGroundsWithLightTextAndAChangeRepaintsLight) {
     Write("Category.ini", "[General]\r\nCount=1\r\nName0=Sparkle\r\n[Sparkle]\r\nState=1\r\nCursorType=2\r\n"
                           "ParaEn0=1\r\nLabelPara0=Quantity:\r\nUpDownParaMax0=999\r\nEditPara0=500\r\n");
-    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(true));
+    ASSERT_TRUE(keeper_.UseDark(true));
     StartProgram();
     EXPECT_EQ(Main().Colours().kind, platform::ThemeKind::Dark);
     Main().RestoreFromTray();
@@ -68,13 +68,13 @@ TEST_F(ThemeTest, TheDarkThemePaintsDarkGroundsWithLightTextAndAChangeRepaintsLi
     // Its right end, beyond the value's digits.
     EXPECT_LT(BrightnessIn(*Main().ParaEdits[0], -6, 10), 64);
 
-    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(false));
+    ASSERT_TRUE(keeper_.UseDark(false));
     nuxotest::AppsThemeKeeper::TellWindow(nuxotest::Hwnd(Main()));
     EXPECT_EQ(Main().Colours().kind, platform::ThemeKind::Light);
     EXPECT_TRUE(nuxotest::PumpUntil([&] { return FaceBrightness() > 200; })) << "face " << FaceBrightness();
 
     // And dark again: the fields follow as well as the face.
-    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(true));
+    ASSERT_TRUE(keeper_.UseDark(true));
     nuxotest::AppsThemeKeeper::TellWindow(nuxotest::Hwnd(Main()));
     const auto fieldBrightness = [&] { return BrightnessIn(*Main().ParaEdits[0], -6, 10); };
     EXPECT_TRUE(nuxotest::PumpUntil([&] { return fieldBrightness() < 64; })) << "field " << fieldBrightness();
