@@ -119,7 +119,8 @@ protected:
                   "[Ring]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\nDirectory=Img|\r\n"
                   "ParaEn0=1\r\nEditPara0=3\r\nUpDownParaMin0=1\r\nUpDownParaMax0=20\r\nEditPara1=100\r\n"
                   "[Chain]\r\nState=1\r\nCursorType=1\r\nCursorSubType=0\r\nDirectory=Img|\r\n"
-                  "ParaEn0=1\r\nEditPara0=2\r\nUpDownParaMin0=1\r\nUpDownParaMax0=20\r\nEditPara1=100\r\n"
+                  "ParaEn0=1\r\nEditPara0=2\r\nUpDownParaMin0=1\r\nUpDownParaMax0=20\r\n"
+                  "EditPara1=100\r\nUpDownParaMax1=100\r\n"
                   "[Spawn]\r\nState=1\r\nCursorType=2\r\nCursorSubType=7\r\nDirectory=Img|\r\n");
         WriteCursorImage("a", 4, {200, 0, 0, 255});
         WriteCursorImage("b", 8, {0, 200, 0, 255});
@@ -164,6 +165,7 @@ TEST_F(ProgramEffectsTest, ARulesProgramInFrontPlaysItsCategoryAsStoredAndTheCho
     EXPECT_EQ(Quiet(), QuietReason::None);
     ASSERT_EQ(Live(), 4u) << "the user's stored four links, not the catalogue's two";
     EXPECT_EQ(FirstClass(), "TChainForm");
+    EXPECT_EQ(testsupport::ControllerView().SpawnAlpha(), 255) << "the hidden row's value, in its range";
     for (const auto& w : testsupport::ControllerView().LiveWindows()) {
         ASSERT_NE(w->GetImage(), nullptr);
         EXPECT_EQ(w->GetImage()->Width(), 4u) << "only the image left ticked";

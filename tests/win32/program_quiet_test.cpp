@@ -116,7 +116,9 @@ protected:
         Write("Category.ini", Lines({"[General]", "Count=2", "Name0=Ring", "Name1=Chain", "[Ring]", "State=1",
                                      "Directory=Img|", "CursorType=3", "CursorSubType=5", "[Chain]", "State=1",
                                      "Directory=Img|", "CursorType=1", "CursorSubType=0", "ParaEn0=1",
-                                     "EditPara0=3", "UpDownParaMin0=1", "UpDownParaMax0=20", "EditPara1=100"}));
+                                     "EditPara0=3", "UpDownParaMin0=1", "UpDownParaMax0=20", "EditPara1=100",
+                                     "UpDownParaMax1=100", "EditPara2=3", "UpDownParaMax2=10", "EditPara3=3",
+                                     "UpDownParaMax3=10", "EditPara6=20", "UpDownParaMax6=40"}));
         for (const auto& [name, rgb] : {std::pair{"a", 0xE02020u}, {"b", 0x20C020u}})
             WriteImage(std::string("Cursor\\Img\\") + name + ".png", kImageSize, rgb);
         MoveAndSettle(kStart);
@@ -246,6 +248,7 @@ TEST_F(QuietTest, AProgramsRuleShowsItsCategoryWhileItIsInFrontAndTheChosenOneAf
         EXPECT_TRUE(nuxotest::PumpUntil([&] { return classes() == "TChainForm TChainForm TChainForm "; }, kQuietBoundMs))
             << classes() << "; in front: " << InFront();
         EXPECT_EQ(ShownEffectWindows(), 3u);
+        for (const auto& w : testsupport::ControllerView().LiveWindows()) EXPECT_EQ(w->GetAlpha(), 255);
         EXPECT_EQ(app::g_s_MovingMethodName, "Ring") << "the chosen category stays chosen";
         nuxotest::PumpUntil([] { return false; }, 300);
         nuxotest::SaveScreenshot("rule-in-front.png");
@@ -285,6 +288,7 @@ TEST_F(QuietTest, BatterySaverReportedByThePowerSettingNotificationQuietsTheEffe
     EXPECT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().Quiet() == QuietReason::BatterySaver; }))
         << "quiet reason " << static_cast<int>(testsupport::ControllerView().Quiet());
     EXPECT_EQ(ShownEffectWindows(), 0u);
+    nuxotest::PumpUntil([] { return false; }, 300);  // let the screen settle for the picture
     nuxotest::SaveScreenshot("battery-saver-on.png");
 
     SendPowerSavingStatus(listener, kPowerSavingStatus, 0);
