@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/Form.h"
 #include "platform/win32/Win32ControlNative.h"
 #include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32Dib.h"
 
 #include <commctrl.h>
 
@@ -96,18 +98,48 @@ RECT RectWithin(HWND window, HWND reference) {
     return rect;
 }
 
+// How far right the glyphs of `caption` reach, drawn from the left in the
+// font selected into `dc`, whose advances add up to `measured`. Some fonts at
+// some sizes draw wider than they measure (Wine's Tahoma at 14 pixels, the
+// controls' font at 120 DPI, reaches up to 7 pixels further on a long line),
+// and a label clips its text to its own width.
+LONG InkRight(HDC dc, const std::string& caption, SIZE measured) {
+    const LONG width = measured.cx + measured.cy, height = std::max<LONG>(measured.cy, 1);
+    const BITMAPINFO info = win32::TopDownDib32(width, height);
+    void* bits = nullptr;
+    const win32::GdiObject<HBITMAP> bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return measured.cx;
+    const win32::MemoryDc memory(dc);
+    const win32::SelectedObject selectedBitmap(memory.get(), bitmap.get());
+    const win32::SelectedObject selectedFont(memory.get(), GetCurrentObject(dc, OBJ_FONT));
+    constexpr std::uint32_t kPaper = 0x00FFFFFF;
+    const std::span pixels(static_cast<std::uint32_t*>(bits), static_cast<std::size_t>(width) * height);
+    std::ranges::fill(pixels, kPaper);
+    SetTextColor(memory.get(), RGB(0, 0, 0));
+    SetBkMode(memory.get(), TRANSPARENT);
+    RECT rect{0, 0, width, height};
+    DrawTextA(memory.get(), caption.c_str(), static_cast<int>(caption.size()), &rect, DT_LEFT | DT_EXPANDTABS | DT_NOCLIP);
+    GdiFlush();
+    LONG right = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if ((pixels[i] & kPaper) != kPaper) right = std::max<LONG>(right, static_cast<LONG>(i % width) + 1);
+    return right;
+}
+
 // The size `caption` takes in the control font at `dpi`: the system's own
-// line breaking, and one line's height for an empty caption.
+// line breaking, as wide as its glyphs reach, and one line's height for an
+// empty caption.
 SIZE CaptionExtent(const std::string& caption, std::int32_t dpi) {
     const win32::ScreenDc screen;
     const win32::SelectedObject font(screen.get(), ControlFont(dpi));
     TEXTMETRICA metrics{};
     GetTextMetricsA(screen.get(), &metrics);
     RECT rect{0, 0, 0, 0};
-    if (!caption.empty())
-        DrawTextA(screen.get(), caption.c_str(), static_cast<int>(caption.size()), &rect,
-                  DT_CALCRECT | DT_LEFT | DT_EXPANDTABS);
-    return {rect.right, std::max<LONG>(rect.bottom, metrics.tmHeight)};
+    if (caption.empty()) return {0, metrics.tmHeight};
+    DrawTextA(screen.get(), caption.c_str(), static_cast<int>(caption.size()), &rect,
+              DT_CALCRECT | DT_LEFT | DT_EXPANDTABS);
+    const SIZE measured{rect.right, std::max<LONG>(rect.bottom, metrics.tmHeight)};
+    return {std::max(measured.cx, InkRight(screen.get(), caption, measured)), measured.cy};
 }
 
 struct WindowDescription {

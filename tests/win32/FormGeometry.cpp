@@ -31,17 +31,46 @@ std::vector<HWND> VisibleChildren(HWND form) {
     return children;
 }
 
-// The text's extent in the window's own font; `wrapWidth` > 0 breaks it
-// into lines of that width.
+// How far right the text reaches as drawn on one line in `dc`'s font: a
+// font can draw its glyphs beyond the advances it reports.
+LONG DrawnRight(HDC dc, const std::string& text, SIZE measured) {
+    const LONG width = measured.cx * 2 + measured.cy, height = measured.cy;
+    const HDC memory = CreateCompatibleDC(dc);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    const HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    const HGDIOBJ previousFont = SelectObject(memory, GetCurrentObject(dc, OBJ_FONT));
+    const RECT all{0, 0, width, height};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    TextOutA(memory, 0, 0, text.c_str(), static_cast<int>(text.size()));
+    LONG right = 0;
+    for (LONG x = width - 1; x >= 0 && right == 0; --x)
+        for (LONG y = 0; y < height; ++y)
+            if ((GetPixel(memory, x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                right = x + 1;
+                break;
+            }
+    SelectObject(memory, previousFont);
+    SelectObject(memory, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return right;
+}
+
+// The text's extent in the window's own font, as wide as its glyphs reach;
+// `wrapWidth` > 0 breaks it into lines of that width.
 SIZE TextExtent(HWND window, const std::string& text, LONG wrapWidth) {
     const HDC dc = GetDC(window);
     const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
     RECT rect{0, 0, wrapWidth, 0};
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect,
               DT_CALCRECT | DT_LEFT | DT_EXPANDTABS | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SIZE extent{rect.right - rect.left, rect.bottom - rect.top};
+    if (wrapWidth == 0) extent.cx = std::max(extent.cx, DrawnRight(dc, text, extent));
     SelectObject(dc, previous);
     ReleaseDC(window, dc);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    return extent;
 }
 
 RECT ClientRectOf(HWND window, HWND form) {
