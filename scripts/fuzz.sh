@@ -9,7 +9,8 @@
 # so later runs go on from there. A crash, a leak, a sanitizer report, a
 # broken property, a timeout or running out of memory is a finding: the input
 # goes to build/fuzz/findings/<target>/ and the script fails. One summary line
-# per target: executions, seconds, findings.
+# per target: executions, seconds, findings. NUXO_FUZZ_PRESET names another
+# preset to build them with (scripts/test.sh uses fuzz-ci).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -18,7 +19,8 @@ case $seconds in ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 
 # A tmpfs, when there is one, spares the disk the targets' many small files.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
-cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j"$(nproc)" || exit 1
+preset=${NUXO_FUZZ_PRESET:-fuzz}
+cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j"$(nproc)" || exit 1
 
 # target, the longest input, extra flags
 targets=(
@@ -36,7 +38,7 @@ for entry in "${targets[@]}"; do
   findings=build/fuzz/findings/$name
   log=build/fuzz/logs/$name.log
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
-  build/fuzz/bin/$name -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+  "build/$preset/bin/$name" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus" "$seeds" >"$log" 2>&1
   code=$?
   runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -1)

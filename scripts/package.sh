@@ -2,15 +2,18 @@
 # Builds the Windows program and makes the release package
 # build/NuxoCursor-win64.zip: NuxoCursor.exe, Trailhook.dll, the effect pack
 # (Category.ini and Cursor\) and a short readme for Windows users. The staged
-# folder build/package/NuxoCursor/ is what the zip holds.
+# folder build/package/NuxoCursor/ is what the zip holds. The program comes
+# from the preset NUXO_WIN64_PRESET (default win64; scripts/test.sh packages
+# its win64-ci build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j"$(nproc)" --target NuxoCursor Trailhook
+preset=${NUXO_WIN64_PRESET:-win64}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j"$(nproc)" --target NuxoCursor Trailhook
 stage=build/package/NuxoCursor
 rm -rf build/package && mkdir -p "$stage"
-cp build/win64/bin/NuxoCursor.exe build/win64/bin/Trailhook.dll "$stage"/
+cp "build/$preset/bin/NuxoCursor.exe" "build/$preset/bin/Trailhook.dll" "$stage"/
 cp assets/Category.ini "$stage"/
 cp -r assets/Cursor "$stage"/
 # Windows users read text with CR LF line ends.
