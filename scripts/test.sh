@@ -4,7 +4,8 @@
 # (host-asan-ci), the Windows suite under Wine on a virtual display
 # (win64-ci), the end-to-end checks of the release package made from that
 # build (scripts/e2e-test.sh), and each fuzz target for a short while
-# (scripts/fuzz.sh on the fuzz-ci build, NUXO_FUZZ_SECONDS, default 15). The
+# (scripts/fuzz.sh on the fuzz-ci build, NUXO_FUZZ_SECONDS, default 15), then
+# one again with a finding an earlier run left, which must fail nothing. The
 # *-ci presets are the developers' presets with every warning in our code an
 # error (NUXO_WERROR), each in a build folder of its own (build/<preset>/),
 # so that a developer's own builds keep their settings.
@@ -149,6 +150,16 @@ if build fuzz-ci; then
     step fuzz
     NUXO_FUZZ_PRESET=fuzz-ci bash scripts/fuzz.sh "${NUXO_FUZZ_SECONDS:-15}" 2>&1 | tee "$logs/fuzz.log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || fail_step "fuzzing found a fault (see $logs/fuzz.log and build/fuzz/findings/)"
+    # A finding an earlier run left fails no later run, and stays for reading.
+    step "fuzz: an earlier run's finding"
+    stale=build/fuzz/findings/pointer_fuzz/earlier-run/crash-stale
+    mkdir -p "$(dirname "$stale")" && printf 'stale' >"$stale"
+    if NUXO_FUZZ_PRESET=fuzz-ci NUXO_FUZZ_TARGETS=pointer_fuzz bash scripts/fuzz.sh 1 >"$logs/fuzz-stale.log" 2>&1 && [ -f "$stale" ]; then
+        passed=$((passed + 1))
+    else
+        fail_step "a finding of an earlier run failed a later one or was lost (see $logs/fuzz-stale.log)"
+    fi
+    rm -rf "$(dirname "$stale")"
 fi
 
 finish
