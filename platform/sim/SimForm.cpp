@@ -18,7 +18,9 @@ Form::Form(const FormSpec& description)
     : handle_(D().CreateWindowRecord(this, description)),
       style_(description.style),
       clientSize_(description.clientSize),
-      dpi_(D().Find(handle_)->dpi) {}
+      dpi_(D().Find(handle_)->dpi) {
+    if (style_ == FormStyle::Dialog) palette_ = PaletteFor(CurrentTheme());
+}
 
 Form::Form(const FormSpec& description, DetachedWindow window)
     : style_(description.style), clientSize_(description.clientSize) {
@@ -115,6 +117,8 @@ std::uint32_t Form::ExtendedStyle() const {
 void Form::SetExtendedStyle(std::uint32_t style) {
     if (sim::WindowRecord* w = D().Find(handle_)) w->exStyle = style;
 }
+
+void Form::TakeTheme() { palette_ = PaletteFor(CurrentTheme()); }
 
 void Form::DefaultHandler(Message& m) { m.result = 0; }
 
