@@ -26,7 +26,7 @@
 # and the whole run NUXO_E2E_BUDGET (default 360). A check over its budget is
 # ended and counts as failed, and so does each check left unrun when the
 # run's budget is spent.
-set -u
+set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 export E2E_REPO=$PWD
 checks_dir=$E2E_REPO/scripts/e2e/checks
