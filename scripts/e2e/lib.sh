@@ -10,7 +10,9 @@
 #                 ends, the program stopped and its windows gone
 #   the program   app_start, run_once, app_stop; Config.ini and the Run entry
 #   geometry      windows found by title or class, their place and size, the
-#                 desktop, the tray icon, the settings window's controls
+#                 desktop, the tray icon and its menu's items; the settings
+#                 window's frame and controls as the program has them
+#                 (window_layout)
 #   the pointer   glide and move_to, in small steps as a hand would
 #   pictures      screenshots and the pixels that differ around a point
 #
@@ -29,6 +31,7 @@
 #   E2E_RELEASE   the release package unpacked once (never changed)
 #   E2E_RESULTS   one line per result so far (ok, fail, skip)
 #   E2E_CHECK     the name of the check being run
+#   E2E_WINDOW_LAYOUT  the test helper WindowLayout.exe (window_layout)
 # and DISPLAY and the Wine settings of scripts/wine-env.sh.
 
 E2E_REPO="${E2E_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
@@ -359,28 +362,37 @@ find_tray() {
     return 1
 }
 
-# The settings window's frame: a dialog frame of the same width on the left,
-# the right and the bottom, and the caption bar on top. From the window's
-# place and size and its client area's size (444 x 438, the layout of
-# settings/MainForm.cpp) follow the frame's width and the caption's height:
-# prints "x y width height frame caption" (the window's place and size on
-# the screen, the frame's width, the caption's height).
-settings_client_size=(444 438)
-settings_frame() {
-    local x y w h frame caption
-    read -r x y w h < <(window_geometry "$(settings_window)") || return 1
-    frame=$(((w - settings_client_size[0]) / 2))
-    caption=$((h - settings_client_size[1] - 2 * frame))
-    [ "$frame" -ge 0 ] && [ "$caption" -gt 0 ] && echo "$x $y $w $h $frame $caption"
+# Where the program's shown window titled TITLE and its shown controls lie,
+# as the program itself has them (WindowLayout.exe, a test helper of the
+# Windows build, asks the system): prints its lines, "window L T W H",
+# "client L T W H" and "control CLASS L T W H", in screen pixels.
+window_layout() {  # title
+    [ -n "${E2E_WINDOW_LAYOUT:-}" ] || return 1
+    timeout --kill-after=5 "$run_bound" wine "$E2E_WINDOW_LAYOUT" window "$1" 2>>"$log" | tr -d '\r' |
+        grep -E '^(window|client|control) '
 }
-# The settings window is the active window: its caption bar is drawn in the
-# active caption's colours (blue, where the inactive one is grey). A window
-# becomes visible a moment before it is activated, and only the active
-# window receives the keys.
-settings_active() {
-    local x y w h frame caption colour
-    read -r x y w h frame caption < <(settings_frame) || return 1
-    colour=$(convert "$(grab)[1x1+$((x + w - frame - 2 * caption))+$((y + frame + 2))]" \
+
+# The settings window's frame, from its place and size and its client
+# area's: a dialog frame of the same width on the left, the right and the
+# bottom, and the caption bar on top. Prints "x y width height frame
+# caption" (the window's place and size on the screen, the frame's width,
+# the caption's height).
+settings_frame() {
+    window_layout "$settings_title" | awk '
+        $1 == "window" { x = $2; y = $3; w = $4; h = $5 }
+        $1 == "client" { cx = $2; cy = $3 }
+        END {
+            frame = cx - x; caption = cy - y - frame
+            if (w > 0 && frame >= 0 && caption > 0) print x, y, w, h, frame, caption; else exit 1
+        }'
+}
+# The settings window, given its frame, is the active window: its caption
+# bar is drawn in the active caption's colours (blue, where the inactive one
+# is grey). A window becomes visible a moment before it is activated, and
+# only the active window receives the keys.
+settings_caption_active() {  # x y width height frame caption
+    local colour
+    colour=$(convert "$(grab)[1x1+$(($1 + $3 - $5 - 2 * $6))+$(($2 + $5 + 2))]" \
         -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null) || return 1
     # shellcheck disable=SC2086
     set -- $colour
@@ -389,7 +401,11 @@ settings_active() {
 # Waits (bounded) for the settings window to show and be activated. Keys
 # meant for it go through key_until.
 settings_shown_and_active() {  # seconds
-    wait_until "$1" settings_visible && wait_until 30 settings_active
+    local frame
+    wait_until "$1" settings_visible || return 1
+    frame=$(settings_frame) || return 1
+    # shellcheck disable=SC2086
+    wait_until 30 settings_caption_active $frame
 }
 # Shows the settings window as a user would, with its hotkey Alt+Z, the
 # pointer on the bare desktop.
@@ -399,12 +415,13 @@ show_settings() {
     settings_shown_and_active 30
 }
 
-# The middle of a control of the settings window, from its rectangle in the
-# client area: prints "x y".
-settings_control_point() {  # left top width height
-    local x y w h frame caption
-    read -r x y w h frame caption < <(settings_frame) || return 1
-    echo "$((x + frame + $1 + $3 / 2)) $((y + frame + caption + $2 + $4 / 2))"
+# The middle of the settings window's Nth shown control of a class (Edit,
+# Button...), counted from the top and, in a row, from the left: prints
+# "x y".
+settings_control() {  # class n
+    window_layout "$settings_title" | awk -v class="$1" '
+        $1 == "control" && tolower($2) == tolower(class) { print $4, $3, $3 + int($5 / 2), $4 + int($6 / 2) }' |
+        sort -n -k1,1 -k2,2 | awk -v n="$2" 'NR == n { print $3, $4; found = 1 } END { exit !found }'
 }
 # The close box, the square at the right end of the caption bar: prints
 # "x y", its middle.
@@ -425,6 +442,50 @@ menu_window() {
         [ "$4" -gt "$most" ] && best=$geo most=$4
     done
     [ "$most" -gt 100 ] && echo "$best"
+}
+
+# The middle of the last item of the open tray menu, as the menu is drawn:
+# prints "x y". Going up from the menu's lower edge, past its frame (rows
+# that differ from the menu's face all across) and the empty rows, the
+# first rows that differ only in part are the item's text; rows that differ
+# all across for longer than a frame are the item drawn selected.
+menu_last_item() {
+    local x y w h
+    read -r x y w h < <(menu_window) || return 1
+    convert "$(grab)[${w}x${h}+${x}+${y}]" +repage -strip -depth 8 ppm:- 2>/dev/null |
+        python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+pixels = parts[4]
+rows = [pixels[r * w * 3:(r + 1) * w * 3] for r in range(h)]
+counts = {}
+for row in rows:
+    for i in range(0, len(row), 3):
+        counts[row[i:i + 3]] = counts.get(row[i:i + 3], 0) + 1
+face = max(counts, key=counts.get)
+left, right = 2, w // 4
+def kind(row):
+    n = sum(row[i * 3:i * 3 + 3] != face for i in range(left, right))
+    return "none" if n == 0 else "all" if n >= 0.9 * (right - left) else "part"
+kinds = [kind(row) for row in rows]
+r = h - 1
+frame = 0
+while r >= 0 and kinds[r] == "all":
+    r -= 1
+    frame += 1
+if frame > 4:  # the last item drawn selected reaches the frame
+    print(w // 2, h - 1 - frame // 2); sys.exit(0)
+while r >= 0 and kinds[r] == "none":
+    r -= 1
+bottom = r
+while r >= 0 and kinds[r] != "none" and kinds[r] == kinds[bottom]:
+    r -= 1
+if bottom < 0 or kinds[bottom] == "all" and bottom - r <= 4:
+    sys.exit(1)
+print(w // 2, (r + 1 + bottom) // 2)
+' | awk -v x="$x" -v y="$y" '{ print x + $1, y + $2 }' | grep .
 }
 
 # ---------------------------------------------------------------- the pointer

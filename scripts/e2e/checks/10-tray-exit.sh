@@ -22,15 +22,16 @@ if tray=$(wait_until 10 find_tray); then
     # shellcheck disable=SC2086
     move_to $tray
     xdotool click 3
-    if menu=$(wait_until 5 menu_window); then
-        read -r mx my _ mh <<<"$menu"
+    if wait_until 5 menu_window >/dev/null; then
         shot tray-menu >/dev/null
-        # Exit is the bottom row: half a row (Wine's menu font) above the
-        # menu's lower edge.
-        move_to $((mx + 30)) $((my + mh - 11))
-        sleep 0.3
-        shot tray-menu-exit >/dev/null
-        xdotool click 1
+        # Exit is the menu's last item.
+        if item=$(wait_until 5 menu_last_item); then
+            # shellcheck disable=SC2086
+            move_to $item
+            sleep 0.3
+            shot tray-menu-exit >/dev/null
+            xdotool click 1
+        fi
     fi
 fi
 if app_wait_end 20; then
