@@ -15,7 +15,7 @@
 # revision REV (for example HEAD~1) into DIR, to compare against.
 # Categories: NUXO_CPU_CHAIN (default Comet_Tail) and NUXO_CPU_SPAWN
 # (default Sparkle_Trail).
-set -u
+set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 repo=$PWD
 
