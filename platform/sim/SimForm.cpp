@@ -2,6 +2,7 @@
 // sim::Desktop, which keeps its caption, visibility, size, style and stacking
 // order.
 #include "platform/Form.h"
+#include "platform/FrameCosts.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace platform {
@@ -35,6 +36,7 @@ DetachedWindow Form::Detach() {
     const WindowHandle handle = handle_;
     handle_ = 0;
     if (!w) return {};
+    ++CountedFrameCosts().hides;
     w->visible = false;
     w->form = nullptr;
     return DetachedWindow(handle);
@@ -57,10 +59,14 @@ void Form::Show() {
 }
 
 void Form::Hide() {
+    ++CountedFrameCosts().hides;
     if (sim::WindowRecord* w = D().Find(handle_)) w->visible = false;
 }
 
-void Form::ShowWithoutActivating() { Show(); }
+void Form::ShowWithoutActivating() {
+    ++CountedFrameCosts().shows;
+    Show();
+}
 
 bool Form::Visible() const {
     const sim::WindowRecord* w = D().Find(handle_);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/FrameCosts.h"
 #include "platform/Form.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
@@ -192,6 +193,7 @@ DetachedWindow Form::Detach() {
     handle_ = 0;
     if (!hwnd) return {};
     ShowWindow(hwnd, SW_HIDE);
+    ++CountedFrameCosts().hides;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     return DetachedWindow(reinterpret_cast<WindowHandle>(hwnd));
 }
@@ -214,9 +216,15 @@ void Form::SetCaption(const std::string& caption) {
 // SW_SHOWNORMAL also brings back a window that was minimised.
 void Form::Show() { ShowWindow(Hwnd(handle_), SW_SHOWNORMAL); }
 
-void Form::Hide() { ShowWindow(Hwnd(handle_), SW_HIDE); }
+void Form::Hide() {
+    ShowWindow(Hwnd(handle_), SW_HIDE);
+    ++CountedFrameCosts().hides;
+}
 
-void Form::ShowWithoutActivating() { ShowWindow(Hwnd(handle_), SW_SHOWMINNOACTIVE); }
+void Form::ShowWithoutActivating() {
+    ShowWindow(Hwnd(handle_), SW_SHOWMINNOACTIVE);
+    ++CountedFrameCosts().shows;
+}
 
 bool Form::Visible() const { return IsWindowVisible(Hwnd(handle_)) != FALSE; }
 
