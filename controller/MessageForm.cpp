@@ -57,6 +57,7 @@ TMessageF::TMessageF(const ControllerWiring& wiring)
     Timer.OnTimer = [this] { TimerTimer(); };
     DesktopTimer.OnTimer = [this] { CheckDesktop(); };
     HookWatchdog.OnTimer = [this] { WatchHook(); };
+    MonitorCheck.OnTimer = [this] { CheckMonitors(); };
 }
 
 TMessageF::~TMessageF() {
@@ -118,7 +119,8 @@ bool TMessageF::BindHook() {
     if (HookActive_) return true;
     if (!LoadHookLibrary()) return false;
     HookActive_ = Hook_->enable(hook::HOOK_CLIENT_ID, Handle()) != 0;
-    app::g_pt_MousePos = platform::CursorPosition();
+    // Where the system hides the pointer the last known position stands.
+    if (const std::optional<platform::Point> at = platform::CursorPosition()) app::g_pt_MousePos = *at;
     app::g_pt_LastMousePos = app::g_pt_MousePos;
     return HookActive_;
 }
@@ -138,20 +140,34 @@ void TMessageF::UpdateHookWatchdog() {
     // Without the library there is no hook to watch.
     const bool on = app::g_b_CursorEnabled && Hook_.has_value();
     if (on && !HookWatchdog.Enabled()) {
-        WatchedPointer_ = platform::CursorPosition();
+        WatchedPointer_ = platform::CursorPosition().value_or(WatchedPointer_);
         HookHeard_ = false;
+        HookWatch_ = {};
+        HookWatchdog.SetInterval(HookWatch_.intervalMs);
     }
     HookWatchdog.SetEnabled(on);
+    const bool monitorsWatched = app::g_b_CursorEnabled;
+    if (monitorsWatched && !MonitorCheck.Enabled()) MonitorsSeen_ = platform::Monitors();
+    MonitorCheck.SetEnabled(monitorsWatched);
 }
 
 void TMessageF::WatchHook() {
-    const platform::Point now = platform::CursorPosition();
-    const bool moved = now != WatchedPointer_;
-    WatchedPointer_ = now;
-    // A pointer at rest says nothing about the hook; a message of the hook
-    // says it lives, even if it came before the move just seen.
-    if (moved && !HookHeard_) ReinstallHook();
-    HookHeard_ = false;
+    const std::optional<platform::Point> now = platform::CursorPosition();
+    PointerSeen pointer = PointerSeen::Unknown;
+    if (now) {
+        pointer = *now != WatchedPointer_ ? PointerSeen::Moved : PointerSeen::AtRest;
+        WatchedPointer_ = *now;
+    }
+    const HookWatchStep step = LookAtHook(HookWatch_, pointer, HookHeard_ ? HookSeen::Heard : HookSeen::Silent);
+    // What the hook said counts at the next look that sees the pointer.
+    if (pointer != PointerSeen::Unknown) HookHeard_ = false;
+    HookWatch_ = step.next;
+    HookWatchdog.SetInterval(HookWatch_.intervalMs);
+    if (step.reinstall) ReinstallHook();
+}
+
+void TMessageF::CheckMonitors() {
+    if (platform::Monitors() != MonitorsSeen_) DesktopChanged();
 }
 
 bool TMessageF::LoadHookLibrary() {
@@ -203,6 +219,7 @@ void TMessageF::WMPointerPressed(platform::Message& m) {
 
 void TMessageF::CheckDesktop() {
     if (!app::g_b_CursorEnabled) return;
+    ++DesktopChecks_;
     const QuietReason reason = QuietReasonFor(app::g_Options, QueryDesktopState(app::g_Options));
     if (reason == Quiet_) return;
     const bool wasQuiet = Quiet_ != QuietReason::None;
@@ -217,6 +234,7 @@ void TMessageF::DesktopChanged() {
     // With the effects off there is neither a window nor a hook to mend;
     // switching them on starts everything afresh anyway.
     if (!app::g_b_CursorEnabled) return;
+    MonitorsSeen_ = platform::Monitors();
     ClearLiveWindows();
     // Re-installed before the category goes up again: binding reads the
     // pointer, where the standing windows appear.

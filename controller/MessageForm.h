@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/HookWatch.h"
 #include "controller/Quiet.h"
 #include "effects/EffectParams.h"
 #include "effects/ImageCache.h"
@@ -24,6 +25,7 @@
 #include "platform/Foreground.h"
 #include "platform/Form.h"
 #include "platform/Library.h"
+#include "platform/Monitors.h"
 #include "platform/Timer.h"
 
 namespace controller {
@@ -92,10 +94,15 @@ private:
     // may be gone, so everything starts afresh.
     void DesktopChanged();
     void ReinstallHook();
-    // Once a second while effects are on: the pointer moved since the last
-    // look but the hook said nothing, so the hook is re-installed.
+    // While effects are on, once a second at first: the pointer moved since
+    // the last look but the hook said nothing, so the hook is re-installed
+    // (LookAtHook decides, and how long to the next look).
     void WatchHook();
     void UpdateHookWatchdog();
+    // Once a second while effects are on: a monitor's scale or rectangle
+    // changed without a word to us (the system tells only the windows on
+    // the monitor that changed), which is a change of the desktop.
+    void CheckMonitors();
     void SpawnRipple(platform::Point at);
     void HideFromCaptureIfAsked(effects::TBaseForm& window) const;
     void TimerTimer() {}
@@ -147,11 +154,17 @@ private:
 
     platform::Timer DesktopTimer{kDesktopCheckMs, platform::TimerStart::Stopped};
     platform::Timer HookWatchdog{kHookWatchdogMs, platform::TimerStart::Stopped};
-    // The pointer where the watchdog last saw it, and whether a message of
-    // the hook came since.
+    // The pointer where the watchdog last saw it, whether a message of the
+    // hook came since, and the pace of its looks.
     platform::Point WatchedPointer_{};
     bool HookHeard_ = false;
+    HookWatchState HookWatch_;
+    platform::Timer MonitorCheck{kMonitorCheckMs, platform::TimerStart::Stopped};
+    // The monitors as the effects were last set up on them.
+    std::vector<platform::Monitor> MonitorsSeen_;
     QuietReason Quiet_ = QuietReason::None;
+    // Looks at the desktop taken while the effects were on.
+    std::uint64_t DesktopChecks_ = 0;
     // Click ripples: owned apart from LiveWindows_, so that the category's
     // cap never refuses one and one never takes a standing window's place.
     std::vector<std::unique_ptr<effects::TBaseForm>> Ripples_;
@@ -162,7 +175,8 @@ private:
 
 public:
     static constexpr std::uint32_t kDesktopCheckMs = 500;
-    static constexpr std::uint32_t kHookWatchdogMs = 1000;
+    static constexpr std::uint32_t kHookWatchdogMs = kHookWatchFirstMs;
+    static constexpr std::uint32_t kMonitorCheckMs = 1000;
     // The ripple: the zoom particle from kRippleFrom % to kRippleTo % over
     // kRippleFrames frames of 50 ms, fading out.
     static constexpr std::int32_t kRippleFrom = 20;

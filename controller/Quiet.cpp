@@ -11,7 +11,11 @@ bool CoversMonitor(const platform::ScreenRect& window, const platform::ScreenRec
 QuietReason QuietReasonFor(const storage::EffectOptions& options, const DesktopState& desktop) {
     const platform::ForegroundWindow& front = desktop.inFront;
     if (options.QuietFullScreen) {
-        if (!front.shell && CoversMonitor(front.bounds, front.monitor)) return QuietReason::FullScreen;
+        // Browsers and editors draw their own caption inside a maximised
+        // window, which then covers a monitor whose work area is all of it:
+        // still a window the user works in.
+        if (!front.shell && !front.maximised && CoversMonitor(front.bounds, front.monitor))
+            return QuietReason::FullScreen;
         if (desktop.systemFullScreen) return QuietReason::SystemFullScreen;
     }
     if (!front.shell && !front.ownProcess && storage::ProgramIsExcluded(options, front.program))

@@ -12,7 +12,7 @@ namespace controller {
 
 enum class QuietReason {
     None,
-    FullScreen,        // the window in front covers its whole monitor
+    FullScreen,        // the window in front, not maximised, covers its whole monitor
     SystemFullScreen,  // the system reports a full-screen or presentation state
     Excluded,          // an excluded program owns the window in front
     NoAnimations,      // the system's animations are off and we follow them
@@ -25,8 +25,8 @@ struct DesktopState {
 };
 
 // A window covers its monitor when it holds the monitor's whole rectangle
-// (a window larger than its monitor, as maximised borders are, counts). An
-// empty monitor rectangle is covered by nothing.
+// (a window larger than its monitor counts). An empty monitor rectangle is
+// covered by nothing.
 bool CoversMonitor(const platform::ScreenRect& window, const platform::ScreenRect& monitor);
 
 QuietReason QuietReasonFor(const storage::EffectOptions& options, const DesktopState& desktop);

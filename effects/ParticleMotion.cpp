@@ -131,12 +131,12 @@ FrameExtent CapFrameExtent(FrameExtent frame, FrameExtent largest) {
     if (frame.width <= largest.width && frame.height <= largest.height) return frame;
     const std::uint64_t w = frame.width, h = frame.height;
     // Width-bound when w / h >= largest.width / largest.height.
-    if (w * largest.height >= h * largest.width) {
-        const std::uint64_t height = h * largest.width / w;
-        return {largest.width, static_cast<std::uint32_t>(std::max<std::uint64_t>(height, 1))};
-    }
-    const std::uint64_t width = w * largest.height / h;
-    return {static_cast<std::uint32_t>(std::max<std::uint64_t>(width, 1)), largest.height};
+    // A side shrunk to less than a pixel keeps one; a side of 0 stays 0.
+    const auto shrunk = [](std::uint64_t side, std::uint64_t scaled) {
+        return static_cast<std::uint32_t>(side == 0 ? 0 : std::max<std::uint64_t>(scaled, 1));
+    };
+    if (w * largest.height >= h * largest.width) return {largest.width, shrunk(h, h * largest.width / w)};
+    return {shrunk(w, w * largest.height / h), largest.height};
 }
 
 std::int32_t RingStartAngle(std::int32_t i, std::int32_t count) { return WrapMul(i, kFullTurn / count); }

@@ -120,8 +120,8 @@ std::int32_t CentredOn(std::int32_t s, std::uint32_t extent);
 
 // A zoom frame's size within the largest frame allowed (its monitor's size):
 // a frame wider or taller than that shrinks to fit it, keeping its
-// proportions (sides truncated, at least one pixel); a frame that fits
-// keeps its size. `largest` must be at least 1 x 1.
+// proportions (sides truncated, at least one pixel unless they were 0); a
+// frame that fits keeps its size. `largest` must be at least 1 x 1.
 struct FrameExtent {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

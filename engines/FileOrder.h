@@ -2,6 +2,7 @@
 // system beneath keeps (engines/FileOrder.cpp says why).
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -11,13 +12,23 @@ struct FolderEntry {
     bool isDirectory = false;
 };
 
-// NTFS's order of names: compared byte by byte with the ASCII letters
-// upper-cased (so "a.png" < "B.png", and "ab.png" < "a_b.png" because '_'
-// sorts after 'Z'); names equal that way are ordered by their bytes. Every
-// other byte, UTF-8 and code-page letters included, compares as it is.
-bool ListedBefore(const std::string& a, const std::string& b);
+// NTFS's order of names: their UTF-16 code units compared one by one after
+// upper-casing each (UpperUtf16), so "a.png" < "B.png", "ab.png" < "a_b.png"
+// because '_' sorts after 'Z', and U+00E4 sorts with U+00C4 after 'Z'; a
+// name that is the start of the other comes first. Names equal that way are
+// ordered by their code units.
+bool ListedBefore(std::u16string_view a, std::u16string_view b);
 
-// Sorts a folder's entries by ListedBefore of their names.
-void SortAsListed(std::vector<FolderEntry>& entries);
+// The UTF-16 of a UTF-8 name, as the simulated desktop's host spells names.
+// A byte that is not part of a well-formed sequence becomes U+DC00 plus the
+// byte, so that different names never read the same.
+std::u16string Utf16FromUtf8(std::string_view name);
+
+// How a backend spells its 8-bit names in UTF-16.
+using Utf16Of = std::u16string (*)(std::string_view name);
+
+// Sorts a folder's entries by ListedBefore of their names in UTF-16; names
+// that read the same by their bytes.
+void SortAsListed(std::vector<FolderEntry>& entries, Utf16Of utf16Of);
 
 }  // namespace platform

@@ -129,6 +129,20 @@ bool ParseHeader(const std::uint8_t* body, std::uint32_t length, PngInfo& info) 
     return true;
 }
 
+// The signature and the IHDR chunk that must follow it, as a file starts.
+constexpr std::size_t kHeadBytes = sizeof kSignature + 12 + 13;
+
+// Whether the first kHeadBytes of a file are a PNG signature and a sound
+// header of an image within the limits.
+bool HeadIsAcceptable(const std::uint8_t* head) {
+    if (std::memcmp(head, kSignature, sizeof kSignature) != 0) return false;
+    const std::uint8_t* chunk = head + sizeof kSignature;
+    if (ReadBe32(chunk) != 13 || !TypeIs(chunk + 4, "IHDR")) return false;
+    if (static_cast<std::uint32_t>(crc32(0L, chunk + 4, 4 + 13)) != ReadBe32(chunk + 8 + 13)) return false;
+    PngInfo info;
+    return ParseHeader(chunk + 8, 13, info);
+}
+
 // A palette of the wrong size is fatal only where the image needs it; extra
 // entries past what the bit depth can index are dropped, as libpng drops them.
 bool ParsePalette(const std::uint8_t* body, std::uint32_t length, PngInfo& info) {
@@ -478,17 +492,23 @@ bool DecodePngFile(const std::string& hostPath, ArgbImage& out) {
     out = ArgbImage{};
     std::ifstream file(hostPath, std::ios::binary);
     if (!file) return false;
+    // The signature and the header first: a file that is no PNG, or whose
+    // image is beyond the limits, is refused without reading the rest.
+    std::array<std::uint8_t, kHeadBytes> head{};
+    if (!file.read(reinterpret_cast<char*>(head.data()), head.size()) || !HeadIsAcceptable(head.data())) return false;
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) return false;
-    file.seekg(0, std::ios::beg);
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+    std::copy(head.begin(), head.end(), bytes.begin());
+    file.seekg(static_cast<std::streamoff>(head.size()), std::ios::beg);
+    if (!file.read(reinterpret_cast<char*>(bytes.data() + head.size()), size - static_cast<std::streamoff>(head.size())))
+        return false;
     return DecodePng(bytes.data(), bytes.size(), out);
 }
 

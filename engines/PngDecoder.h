@@ -25,7 +25,9 @@ inline constexpr std::uint64_t kPngMaxImageBytes = kMaxImagePixels * 4;
 // an unknown critical chunk. Unknown ancillary chunks are skipped.
 bool DecodePng(const std::uint8_t* data, std::size_t size, ArgbImage& out);
 
-// Reads the file at a host path, then decodes it as DecodePng does.
+// Reads the file at a host path, then decodes it as DecodePng does. The
+// signature and the header come first: a file that is no PNG, or whose image
+// is beyond the limits, is refused without reading the rest of it.
 bool DecodePngFile(const std::string& hostPath, ArgbImage& out);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // arguments, the message loop, posting messages, finding windows, the pointer,
 // the screen and the standard error box.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,10 @@ WindowHandle FindFormWindow(const std::string& title);
 
 bool IsWindowAlive(WindowHandle window);
 
-// The pointer's position in screen pixels.
-Point CursorPosition();
+// The pointer's position in screen pixels; none while the system will not
+// say (the secure desktop of an elevation prompt or a locked session is in
+// front).
+std::optional<Point> CursorPosition();
 
 // Size of the primary screen in pixels.
 Size ScreenSize();

@@ -20,7 +20,11 @@ struct ForegroundWindow {
     // One of this program's own windows (the settings window, a dialog).
     bool ownProcess = false;
     std::string program;  // file name of the owning program, "" when unknown
-    ScreenRect bounds;    // the window's rectangle
+    // Maximised: laid out by the system over the work area, however much of
+    // the monitor that is (all of it with an auto-hidden taskbar or on a
+    // screen without one); never a program that fills the screen.
+    bool maximised = false;
+    ScreenRect bounds;    // the window's rectangle, its frame included
     ScreenRect monitor;   // the monitor that holds most of it
 };
 

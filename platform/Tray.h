@@ -72,6 +72,11 @@ public:
     void SetHint(const std::string& hint);
 
     PopupMenu* popupMenu = nullptr;
+    // The shell took the icon: when it was made visible, and again when a
+    // re-created taskbar took it back. Not while there is no taskbar (a
+    // start before the shell's), so what needs the icon (a balloon) waits
+    // for this.
+    std::function<void()> OnAdded;
     std::function<void()> OnClick;
     std::function<void()> OnMinimize;
     std::function<void()> OnRestore;
@@ -86,11 +91,16 @@ public:
     // From the shell: a button released over the icon.
     void LeftButtonUp();
     void RightButtonUp();
+    // From the shell: the taskbar was created, or created again after the
+    // shell restarted, and knows no icon; a visible one is added again.
+    void TaskbarCreated();
 
     struct Native;
 
 private:
     void Refresh();
+    // Hands the icon to the shell (the backend's); true when it took it.
+    bool AddToShell();
 
     Form& mainWindow_;
     bool visible_ = false;

@@ -34,12 +34,18 @@ void TrayIcon::Restore() {
     if (OnRestore) OnRestore();
 }
 
+void TrayIcon::TaskbarCreated() {
+    if (visible_ && AddToShell() && OnAdded) OnAdded();
+}
+
 void TrayIcon::LeftButtonUp() {
     if (OnClick) OnClick();
 }
 
 void TrayIcon::RightButtonUp() {
-    if (popupMenu) popupMenu->Popup(mainWindow_, CursorPosition());
+    // A click on the icon comes with the pointer readable; should it not
+    // be, the menu opens at the screen's corner rather than not at all.
+    if (popupMenu) popupMenu->Popup(mainWindow_, CursorPosition().value_or(Point{}));
 }
 
 }  // namespace platform

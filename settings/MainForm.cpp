@@ -179,6 +179,9 @@ void TMainF::FormCreate() {
     if (!CheckBox_Tray.Checked()) TrayIcon.SetVisible(false);
     TrayIcon.SetHint(kHintEnabled);
     ReportHotkeyClash();
+    // Started before the taskbar (at sign-in), or the taskbar restarted:
+    // the balloon is tried again once the icon is in.
+    TrayIcon.OnAdded = [this] { ReportHotkeyClash(); };
 }
 
 void TMainF::FormDestroy() {
@@ -186,6 +189,7 @@ void TMainF::FormDestroy() {
     // refused write runs a message loop, and the controller is gone by then,
     // so no tray click, menu or hotkey may reach this window any more.
     TrayIcon.SetVisible(false);
+    TrayIcon.OnAdded = nullptr;
     TrayIcon.OnClick = nullptr;
     TrayIcon.popupMenu = nullptr;
     UnregisterHotkeys();

@@ -42,7 +42,10 @@ WindowHandle FindFormWindow(const std::string& title) {
 
 bool IsWindowAlive(WindowHandle window) { return D().Find(window) != nullptr; }
 
-Point CursorPosition() { return D().pointer(); }
+std::optional<Point> CursorPosition() {
+    if (!D().pointerReadable) return std::nullopt;
+    return D().pointer();
+}
 
 Size ScreenSize() { return D().screen(); }
 

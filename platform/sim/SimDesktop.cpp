@@ -15,6 +15,7 @@ void Desktop::Reset(Size screen) {
     now_ = 0;
     screen_ = screen;
     pointer_ = {screen.width / 2, screen.height / 2};
+    pointerReadable = true;
     windows_.clear();
     nextHandle_ = 0x10010;
     stackCounter_ = 0;
@@ -162,7 +163,7 @@ void Desktop::DeliverInput(const ScriptedMove& input) {
 
 // ---------------------------------------------------------------- the wider desktop
 
-void Desktop::BringProgramToFront(const std::string& program, platform::ScreenRect bounds) {
+void Desktop::BringProgramToFront(const std::string& program, platform::ScreenRect bounds, Placement placement) {
     inFront = {};
     // Another program's window: a handle of its own range, so the program's
     // windows keep the handles they would have had.
@@ -170,6 +171,7 @@ void Desktop::BringProgramToFront(const std::string& program, platform::ScreenRe
     inFront.shell = false;
     inFront.program = program;
     inFront.bounds = bounds;
+    inFront.maximised = placement == Placement::Maximised;
     ReportForegroundChange();
 }
 

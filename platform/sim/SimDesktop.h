@@ -105,6 +105,9 @@ public:
     Size screen() const { return screen_; }
     Point pointer() const { return pointer_; }
     void SetPointer(Point p) { pointer_ = p; }
+    // False while the system will not say where the pointer is (the secure
+    // desktop of an elevation prompt): the program's reads of it fail.
+    bool pointerReadable = true;
     // Scripted input: the pointer moves to p at time t. Moves must be
     // scripted in time order.
     void ScriptPointerMove(std::uint64_t t, Point p);
@@ -171,6 +174,9 @@ public:
 
     // --- shell: tray icon, popup menu, hotkeys, web addresses
     struct TrayState {
+        // The shell's taskbar exists (not yet, at a start before the shell's):
+        // without it icons cannot be added nor balloons shown.
+        bool taskbarPresent = true;
         bool shown = false;
         int iconIndex = 0;
         std::string hint;
@@ -181,6 +187,9 @@ public:
     platform::TrayIcon* trayIcon = nullptr;  // the live tray component, if any
     platform::PopupMenu* openMenu = nullptr;  // a menu popped up and not yet closed
     platform::Point openMenuAt{};
+    // The taskbar is created (at last, or again after the shell restarted)
+    // and tells every program so.
+    void CreateTaskbar();
     // Chooses item `index` of the open menu (or closes it with -1).
     void ChooseMenuItem(int index);
     std::map<std::pair<WindowHandle, int>, std::pair<std::uint32_t, std::uint32_t>> hotkeys;
@@ -229,7 +238,9 @@ public:
     Watch foregroundWatch;
     // A window of `program` comes to the front with rectangle `bounds`, as
     // the system's foreground event reports it (the watch gets its message).
-    void BringProgramToFront(const std::string& program, platform::ScreenRect bounds);
+    enum class Placement { Normal, Maximised };
+    void BringProgramToFront(const std::string& program, platform::ScreenRect bounds,
+                             Placement placement = Placement::Normal);
     // The desktop comes back to the front.
     void BringDesktopToFront();
     // The window in front moves or resizes.

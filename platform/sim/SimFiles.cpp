@@ -1,9 +1,9 @@
 // The file system on the simulated desktop: program paths are mapped onto the
 // host with sim::Desktop::HostPath, and a folder is listed the way Windows
-// lists one on NTFS: in NTFS's name order (SortAsListed), "." and ".." included when
-// the pattern matches them, the pattern matched without regard to case. Only
-// long names are matched; the short 8.3 names Windows also tries do not exist
-// here.
+// lists one on NTFS: in NTFS's name order (SortAsListed, the host's names
+// read as UTF-8), "." and ".." included when the pattern matches them, the
+// pattern matched without regard to case. Only long names are matched; the
+// short 8.3 names Windows also tries do not exist here.
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -84,7 +84,7 @@ std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string&
         entries.push_back({it->path().filename().string(), it->is_directory(typeError)});
     }
     std::erase_if(entries, [&](const FolderEntry& e) { return !MatchesPattern(e.name, pattern); });
-    SortAsListed(entries);
+    SortAsListed(entries, Utf16FromUtf8);
     return entries;
 }
 

@@ -44,9 +44,20 @@ TrayIcon::~TrayIcon() {
 void TrayIcon::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    D().tray.shown = visible;
-    ++(visible ? D().tray.adds : D().tray.deletes);
+    if (visible) {
+        if (AddToShell() && OnAdded) OnAdded();
+        return;
+    }
+    D().tray.shown = false;
+    ++D().tray.deletes;
+}
+
+bool TrayIcon::AddToShell() {
+    if (!D().tray.taskbarPresent) return false;
+    D().tray.shown = true;
+    ++D().tray.adds;
     Refresh();
+    return true;
 }
 
 // The simulated shell shows the drawn images; it has no resources.
@@ -64,7 +75,7 @@ void TrayIcon::Refresh() {
 }
 
 bool TrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
-    if (!visible_) return false;
+    if (!visible_ || !D().tray.shown) return false;
     D().tray.balloons.push_back({title, text});
     return true;
 }
@@ -94,6 +105,13 @@ void BringToFront(WindowHandle window) {
 }  // namespace platform
 
 namespace sim {
+
+void Desktop::CreateTaskbar() {
+    // A new taskbar knows no icon: the ones it showed are gone with the old.
+    tray.taskbarPresent = true;
+    tray.shown = false;
+    if (trayIcon) trayIcon->TaskbarCreated();
+}
 
 void Desktop::ChooseMenuItem(int index) {
     platform::PopupMenu* menu = openMenu;

@@ -87,10 +87,10 @@ WindowHandle FindFormWindow(const std::string& title) {
 
 bool IsWindowAlive(WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }
 
-Point CursorPosition() {
+std::optional<Point> CursorPosition() {
     POINT position{};
-    GetCursorPos(&position);
-    return {position.x, position.y};
+    if (!GetCursorPos(&position)) return std::nullopt;
+    return Point{position.x, position.y};
 }
 
 Size ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }

@@ -53,7 +53,11 @@ std::vector<FolderEntry> ListFiles(const std::string& folder, const std::string&
     do {
         entries.push_back({entry.cFileName, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (search.Next(entry));
-    SortAsListed(entries);
+    // The names are in the ANSI code page; their order is that of their UTF-16.
+    SortAsListed(entries, [](std::string_view name) {
+        const std::wstring wide = win32::WideFromAnsi(std::string(name));
+        return std::u16string(wide.begin(), wide.end());
+    });
     return entries;
 }
 

@@ -37,20 +37,12 @@ ForegroundWindow QueryForegroundWindow() {
     front.window = reinterpret_cast<WindowHandle>(window);
     if (!window || win32::IsShellWindow(window)) return front;
     front.shell = false;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
+    const DWORD pid = win32::ProgramProcessOf(window);
     front.ownProcess = pid == GetCurrentProcessId();
     if (!front.ownProcess) front.program = ProgramOf(pid);
-    // The client area: a maximised window keeps its caption (and usually
-    // the taskbar) in view, a full-screen one shows nothing but its client.
-    RECT client{};
-    if (GetClientRect(window, &client)) {
-        POINT topLeft{client.left, client.top};
-        POINT bottomRight{client.right, client.bottom};
-        ClientToScreen(window, &topLeft);
-        ClientToScreen(window, &bottomRight);
-        front.bounds = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    }
+    front.maximised = IsZoomed(window) != FALSE;
+    RECT bounds{};
+    if (GetWindowRect(window, &bounds)) front.bounds = FromRect(bounds);
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))

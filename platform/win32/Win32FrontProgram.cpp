@@ -3,7 +3,7 @@
 // it from the top). A window qualifies when it is a shown, not minimised,
 // unowned application window (no tool window, not cloaked) of another
 // process, and is not the desktop or the taskbar. Its program is the file
-// name of its process's image.
+// name of its process's image (for a Store app's frame, the app's).
 #include <string>
 
 #include "platform/FrontProgram.h"
@@ -44,11 +44,7 @@ BOOL CALLBACK TakeFirstQualifying(HWND window, LPARAM found) {
     return FALSE;
 }
 
-std::string ProgramOf(HWND window) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return win32::ProgramFileName(process);
-}
+std::string ProgramOf(HWND window) { return win32::ProgramFileName(win32::ProgramProcessOf(window)); }
 
 }  // namespace
 

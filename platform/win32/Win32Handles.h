@@ -102,6 +102,38 @@ inline std::string ProgramFileName(DWORD processId) {
     return slash == std::string::npos ? full : full.substr(slash + 1);
 }
 
+// The process whose program a top-level window shows. A Store app's window
+// in front is the system's frame host's ("ApplicationFrameWindow"); the app
+// itself owns the core window inside that frame, a child of another
+// process. A frame whose app is not inside it (suspended, closing) stays
+// the frame host's.
+namespace detail {
+struct FrameSearch {
+    DWORD frameProcess = 0;
+    DWORD appProcess = 0;
+};
+inline BOOL CALLBACK TakeChildOfOtherProcess(HWND child, LPARAM search) {
+    auto* s = reinterpret_cast<FrameSearch*>(search);
+    DWORD process = 0;
+    GetWindowThreadProcessId(child, &process);
+    if (process == 0 || process == s->frameProcess) return TRUE;
+    s->appProcess = process;
+    return FALSE;
+}
+}  // namespace detail
+
+inline DWORD ProgramProcessOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char name[32] = {};
+    if (GetClassNameA(window, name, static_cast<int>(sizeof name)) == 0 ||
+        std::strcmp(name, "ApplicationFrameWindow") != 0)
+        return process;
+    detail::FrameSearch search{process, 0};
+    EnumChildWindows(window, detail::TakeChildOfOtherProcess, reinterpret_cast<LPARAM>(&search));
+    return search.appProcess != 0 ? search.appProcess : process;
+}
+
 // The desktop and the shell's own windows (the taskbars, the tray's overflow
 // area, the desktop's background windows): never a program in front, never
 // one that fills the screen or that the user can exclude, although they

@@ -190,10 +190,7 @@ LRESULT CALLBACK TrayIcon::Native::WindowProc(HWND hwnd, UINT msg, WPARAM wParam
         return 0;
     }
     if (msg == tray->native_->taskbarCreated) {
-        if (tray->visible_) {
-            NOTIFYICONDATAA data = tray->native_->Data(*tray);
-            Shell_NotifyIconA(NIM_ADD, &data);
-        }
+        tray->TaskbarCreated();
         return 0;
     }
     if (msg == WM_ENDSESSION && wParam) {
@@ -225,8 +222,18 @@ TrayIcon::~TrayIcon() { SetVisible(false); }
 void TrayIcon::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    if (visible) {
+        if (AddToShell() && OnAdded) OnAdded();
+        return;
+    }
     NOTIFYICONDATAA data = native_->Data(*this);
-    Shell_NotifyIconA(visible ? NIM_ADD : NIM_DELETE, &data);
+    Shell_NotifyIconA(NIM_DELETE, &data);
+}
+
+bool TrayIcon::AddToShell() {
+    // Fails while there is no taskbar yet; its creation brings us back.
+    NOTIFYICONDATAA data = native_->Data(*this);
+    return Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
 }
 
 void TrayIcon::SetImages(std::vector<ArgbImage> images, std::vector<int> iconResources) {

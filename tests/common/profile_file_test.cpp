@@ -295,6 +295,27 @@ TEST_F(ProfileFileTest, ReadsSeeEveryChangeOnDisk) {
     EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "5");
 }
 
+#if !defined(_WIN32)
+// A file rewritten in place at the same size, with its old write time put
+// back: only what no one can set back (the inode's status-change time)
+// tells the new version from the old.
+TEST_F(ProfileFileTest, ReadsSeeAFileRewrittenInPlaceWithItsOldWriteTimeRestored) {
+    PutFile(File(), "[A]\r\nk=1\r\n");
+    MakeOld(File());
+    const fs::file_time_type old = fs::last_write_time(File());
+    ASSERT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "1");
+    ASSERT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "1") << "trusted by its stamp now";
+    {
+        std::fstream file(File(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(7);
+        file.put('2');
+    }
+    fs::last_write_time(File(), old);
+    ASSERT_EQ(FileBytes(File()), "[A]\r\nk=2\r\n");
+    EXPECT_EQ(profile::ReadString(FilePath(), "A", "k", ""), "2");
+}
+#endif
+
 TEST_F(ProfileFileTest, KeyNamesAreThoseOfTheFirstSectionAsSpelled) {
     PutFile(File(), "\xEF\xBB\xBF[General]\r\n Count = 2\r\n;Name9=x\r\nNAME0=a\r\nname0=b\r\nnot a key\r\n"
                     "[general]\r\nName5=c\r\n");

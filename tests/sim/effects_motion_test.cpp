@@ -168,6 +168,8 @@ TEST(ParticleSteps, ZoomFramesShrinkToFitTheLargestFrameKeepingProportions) {
         {{500, 2000}, {1024, 768}, {192, 768}},         // tall
         {{1025, 1}, {1024, 768}, {1024, 1}},            // a side never shrinks to 0
         {{1, 100000}, {1024, 768}, {1, 768}},
+        {{10000, 0}, {1024, 768}, {1024, 0}},           // a zero side stays 0
+        {{0, 10000}, {1024, 768}, {0, 768}},
         {{4294967295u, 4294967295u}, {1024, 768}, {768, 768}},  // no overflow
     };
     for (const Case& c : cases) {

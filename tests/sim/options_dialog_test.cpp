@@ -255,6 +255,33 @@ TEST_F(OptionsTest, AHotkeyHeldElsewhereIsSaidOnceAndCanBeChangedInTheDialog) {
     });
 }
 
+// At sign-in the program can start before the taskbar: the icon and its
+// balloon wait for the taskbar, and a re-created taskbar gets the icon again
+// (and the balloon, if it was never shown).
+TEST_F(OptionsTest, TheClashBalloonWaitsForTheTaskbarAndIsShownOnceItIsThere) {
+    desktop().hotkeysHeldElsewhere.push_back({kAlt, kKeyZ});
+    desktop().tray.taskbarPresent = false;
+    StartProgram();
+    EXPECT_FALSE(desktop().tray.shown);
+    EXPECT_TRUE(desktop().tray.balloons.empty());
+
+    desktop().CreateTaskbar();
+    EXPECT_TRUE(desktop().tray.shown);
+    ASSERT_EQ(desktop().tray.balloons.size(), 1u);
+    EXPECT_NE(desktop().tray.balloons[0].second.find("Alt+Z"), std::string::npos);
+
+    // The shell restarts: the icon comes back, the clash is not said again.
+    desktop().CreateTaskbar();
+    EXPECT_TRUE(desktop().tray.shown);
+    EXPECT_EQ(desktop().tray.adds, 2);
+    EXPECT_EQ(desktop().tray.balloons.size(), 1u);
+    // With the icon switched off, a new taskbar shows nothing of ours.
+    Main().CheckBox_Tray.SetChecked(false);
+    Main().CheckBox_TrayMouseUp(platform::MouseButton::Left);
+    desktop().CreateTaskbar();
+    EXPECT_FALSE(desktop().tray.shown);
+}
+
 TEST_F(OptionsTest, HotkeysThatAreNotAcceptedAreRefusedBeforeAnythingIsStored) {
     StartProgram();
     OpenFromMenu([&] {

@@ -16,6 +16,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -698,22 +699,43 @@ TEST(PngDecoderRejects, AnUnknownFilterType) {
     EXPECT_TRUE(Rejected(MakePng(Header(2, 2, 8, PNG_COLOR_TYPE_GRAY), {0, 1, 2, 5, 3, 4})));
 }
 
+// A file whose image data is whole and right for its header (every scanline
+// of zeros, filter 0), so that nothing but the size can refuse it.
+Bytes WholeImage(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth, std::uint8_t colorType) {
+    const std::size_t channels = colorType == PNG_COLOR_TYPE_RGBA ? 4 : colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    const std::size_t rowBytes = (std::size_t{width} * channels * bitDepth + 7) / 8;
+    return MakePng(Header(width, height, bitDepth, colorType), Bytes(std::size_t{height} * (1 + rowBytes), 0));
+}
+
 TEST(PngDecoderRejects, ZeroAndHugeDimensions) {
-    const Bytes row = {0, 0, 0, 0, 0};
     EXPECT_TRUE(Rejected(MakePng(Header(0, 1, 8, PNG_COLOR_TYPE_RGBA), {0})));
     EXPECT_TRUE(Rejected(MakePng(Header(1, 0, 8, PNG_COLOR_TYPE_RGBA), {})));
     EXPECT_TRUE(Rejected(MakePng(Header(0, 0, 8, PNG_COLOR_TYPE_RGBA), {})));
+    // Just past the limits, each with image data that would decode: only the
+    // limit refuses them. One past a side's limit, however few pixels...
+    struct Case {
+        std::uint32_t width, height;
+    };
+    const Case pastTheLimit[] = {
+        {platform::kMaxImageSide + 1, 1},
+        {1, platform::kMaxImageSide + 1},
+        {16384, 16},
+        // ...and within each side's limit, but more pixels than allowed.
+        {4096, 4096},
+        {4096, 2049},
+        {2049, 4096},
+    };
+    for (const Case& c : pastTheLimit) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_TRUE(Rejected(WholeImage(c.width, c.height, 1, PNG_COLOR_TYPE_GRAY)));
+    }
+    ASSERT_TRUE(DecodesAsLibpng(WholeImage(4096, 2048, 1, PNG_COLOR_TYPE_GRAY))) << "the largest allowed";
+    // Far past them, where a size's products would overflow: refused before
+    // anything is allocated.
+    const Bytes row = {0, 0, 0, 0, 0};
     EXPECT_TRUE(Rejected(MakePng(Header(100000, 100000, 8, PNG_COLOR_TYPE_RGBA), row)));
     EXPECT_TRUE(Rejected(MakePng(Header(0x80000000u, 1, 8, PNG_COLOR_TYPE_RGBA), row)));
     EXPECT_TRUE(Rejected(MakePng(Header(0xFFFFFFFFu, 0xFFFFFFFFu, 8, PNG_COLOR_TYPE_RGBA), row)));
-    // One past a side's limit, however few pixels.
-    EXPECT_TRUE(Rejected(MakePng(Header(4097, 1, 1, PNG_COLOR_TYPE_GRAY), row)));
-    EXPECT_TRUE(Rejected(MakePng(Header(1, 4097, 1, PNG_COLOR_TYPE_GRAY), row)));
-    EXPECT_TRUE(Rejected(MakePng(Header(16384, 16, 1, PNG_COLOR_TYPE_GRAY), row)));
-    // Within each side's limit, but more pixels than allowed (4096 x 2048).
-    EXPECT_TRUE(Rejected(MakePng(Header(4096, 4096, 1, PNG_COLOR_TYPE_GRAY), row)));
-    EXPECT_TRUE(Rejected(MakePng(Header(4096, 2049, 1, PNG_COLOR_TYPE_GRAY), row)));
-    EXPECT_TRUE(Rejected(MakePng(Header(2049, 4096, 1, PNG_COLOR_TYPE_GRAY), row)));
     // Allowed, but far more pixels than the image data could ever inflate to.
     EXPECT_TRUE(Rejected(MakePng(Header(4096, 2048, 8, PNG_COLOR_TYPE_RGBA), row)));
 }
@@ -862,6 +884,38 @@ TEST_F(PngFiles, ReadingWhatIsNoPngFileGivesAnEmptyImage) {
     EXPECT_FALSE(platform::DecodePngFile(path, out));
     EXPECT_EQ(out.height, 0u);
     EXPECT_TRUE(out.pixels.empty());
+}
+
+// The bytes this process has read so far, as the kernel counts them.
+std::uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    for (std::string field; io >> field;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (field == "rchar:") return value;
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// A large file is refused by its first bytes when they are no PNG signature
+// or announce an image beyond the limits: the rest is never read.
+TEST_F(PngFiles, ALargeFileIsRefusedByItsSignatureOrHeaderBeforeItIsRead) {
+    constexpr std::uintmax_t kLarge = 64u << 20;
+    const Bytes huge = MakePng(Header(100000, 100000, 8, PNG_COLOR_TYPE_RGBA), {0});
+    const Bytes starts[] = {
+        Bytes{'G', 'I', 'F', '8', '9', 'a'},
+        Bytes(huge.begin(), huge.begin() + kSignature.size() + 12 + 13),
+    };
+    for (const Bytes& start : starts) {
+        const std::string path = folder_.Write("large.png", std::string(start.begin(), start.end()));
+        std::filesystem::resize_file(path, kLarge);  // the rest reads as zeros
+        const std::uint64_t before = BytesReadSoFar();
+        ArgbImage out = Junk();
+        EXPECT_FALSE(platform::DecodePngFile(path, out));
+        EXPECT_TRUE(out.pixels.empty());
+        EXPECT_LT(BytesReadSoFar() - before, 1u << 20) << "the file was read";
+    }
 }
 
 // An image beyond the size limit loads as one that failed to load, 0 x 0

@@ -46,6 +46,17 @@ TEST_F(PreviewTest, BadInputExitsWithTwoNamesTheProblemAndWritesNothing) {
     const std::string loopPack = packWith("loop-pack", [](const fs::path& dot) {
         fs::create_symlink(dot / "loop.png", dot / "loop.png");
     });
+    fs::create_directories(work_ / "elsewhere");
+    WriteText(work_ / "elsewhere" / "big.png", "not copied");
+    const std::string outsidePack = packWith("outside-pack", [this](const fs::path& dot) {
+        fs::create_directory_symlink(work_ / "elsewhere", dot / "shared");
+    });
+    const std::string outsideFilePack = packWith("outside-file-pack", [this](const fs::path& dot) {
+        fs::create_symlink(work_ / "elsewhere" / "big.png", dot / "big.png");
+    });
+    const fs::path loop = work_ / "loop";
+    fs::create_symlink(work_ / "loop2", loop);
+    fs::create_symlink(loop, work_ / "loop2");
     const std::string longField(1'000'000, '7');
     WriteText(work_ / "nothing" / "Category.ini", "[General]\r\nCount=1\r\nName0=Off\r\n[Off]\r\nState=0\r\n");
     const std::vector<std::string> outputs = {"--trace", Out("t.jsonl"), "--gif", Out("a.gif"), "--png", Out("a.png")};
@@ -106,6 +117,12 @@ TEST_F(PreviewTest, BadInputExitsWithTwoNamesTheProblemAndWritesNothing) {
         {{"--gallery", dir, "--out", dir + "/gallery"}, "--out: '" + dir + "/gallery' lies inside the pack"},
         {{"--dir", fifoPack}, "--dir: '" + fifoPack + "/Cursor/Dot/pipe.png' is a FIFO"},
         {{"--dir", loopPack}, "--dir: '" + loopPack + "/Cursor/Dot/loop.png' cannot be read"},
+        {{"--dir", outsidePack}, "--dir: '" + outsidePack + "/Cursor/Dot/shared' is a link to '"},
+        {{"--dir", outsidePack}, "elsewhere', outside the pack folder"},
+        {{"--dir", outsideFilePack}, "/Cursor/Dot/big.png' is a link to '"},
+        {{"--dir", dir, "--pointer", loop.string()}, "--pointer: '" + loop.string() + "' cannot be followed"},
+        {{"--dir", dir, "--trace", loop.string()}, "--trace: '" + loop.string() + "' cannot be followed"},
+        {{"--dir", dir, "--png", (loop / "a.png").string()}, "--png: "},
         {{"--gallery", dir}, "--gallery needs --out"},
         {{"--gallery", dir, "--out", out().string(), "--trace", Out("t")}, "--trace cannot be used with --gallery"},
         {{"--dir", dir, "--out", out().string()}, "--out is only used with --gallery"},

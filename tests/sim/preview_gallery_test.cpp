@@ -43,6 +43,29 @@ TEST(PreviewGalleryTest, SectionEntriesComeFromTheFirstMatchingSection) {
     EXPECT_TRUE(preview::ReadSectionEntries(ini, "Missing").empty());
 }
 
+// The index shows a section as the program reads it: after a byte-order
+// mark, under a header without its ']', quotes dropped, a key written twice
+// once with the value that is read.
+TEST(PreviewGalleryTest, SectionEntriesAreWhatTheProgramReads) {
+    const testsupport::TempFolder temp;
+    const fs::path ini = temp.Root() / "Category.ini";
+    struct Case {
+        const char* what;
+        std::string text;
+        preview::SectionEntries expected;
+    };
+    const Case cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF[Star]\r\nState=1\r\n", {{"State", "1"}}},
+        {"a header without ']'", "[Other]\r\nState=0\r\n[Star\r\nState=1\r\n", {{"State", "1"}}},
+        {"quotes", "[Star]\r\nLabelPara0=\"Size\"\r\n", {{"LabelPara0", "Size"}}},
+        {"a key twice", "[Star]\r\nState=1\r\nSTATE=0\r\nTimer=1\r\n", {{"State", "1"}, {"Timer", "1"}}},
+    };
+    for (const Case& c : cases) {
+        WriteText(ini, c.text);
+        EXPECT_EQ(preview::ReadSectionEntries(ini, "Star"), c.expected) << c.what;
+    }
+}
+
 TEST(PreviewGalleryTest, FileNamesAreSafeAndUnique) {
     std::vector<std::string> taken{"index.html"};
     EXPECT_EQ(preview::GalleryFileName("Star_2", taken), "Star_2.gif");

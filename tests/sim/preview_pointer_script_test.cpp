@@ -16,6 +16,8 @@
 namespace previewtest {
 namespace {
 
+using namespace std::string_literals;
+
 using platform::Point;
 using platform::Size;
 using preview::PointerMove;
@@ -76,7 +78,7 @@ TEST(PreviewPointerScriptTest, AStreamedScriptGivesTheSameMovesAndErrorsAsTheWho
         "0,1,2\n\n\n9,9,9\n",
         "0,1,2\n5,1\n",
         "20,1,2\n10,1,2\n",
-        std::string("0,1,2\n3,4,\0") + "5\n",
+        "0,1,2\n3,4,\0" "5\n"s,  // a NUL inside a field
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
@@ -95,6 +97,9 @@ TEST(PreviewPointerScriptTest, AStreamedScriptGivesTheSameMovesAndErrorsAsTheWho
             streamedError = e.what();
         }
         EXPECT_EQ(streamedError, wholeError);
+        if (text.find('\0') != std::string::npos) {
+            EXPECT_EQ(wholeError.rfind("line 2: y '", 0), 0u) << wholeError;
+        }
         if (wholeError.empty()) {
             EXPECT_EQ(streamed, whole);
         }

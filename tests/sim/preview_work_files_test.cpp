@@ -6,6 +6,8 @@
 #include <string>
 
 #include "tests/sim/PreviewFixture.h"
+#include "tools/preview/Options.h"
+#include "tools/preview/WorkFiles.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +61,50 @@ TEST_F(PreviewTest, OnlyStaleLeftoversOfDeadRunsAreRemoved) {
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), !c.removed) << c.path;
     EXPECT_TRUE(fs::exists(work_ / "keep"));
+}
+
+// The private copy follows links that stay inside the pack, as the program
+// on Windows would, into plain files and folders.
+TEST_F(PreviewTest, ThePrivateCopyFollowsLinksWithinThePack) {
+    fs::create_directory_symlink(pack() / "Cursor" / "Dot", pack() / "Cursor" / "Spots");
+    fs::create_symlink(pack() / "Cursor" / "Dot" / "a.png", pack() / "Cursor" / "first.png");
+    const preview::PrivateProgramFolder folder(pack());
+    const std::pair<const char*, const char*> copies[] = {
+        {"Cursor/Spots/a.png", "a.png"}, {"Cursor/Spots/b.png", "b.png"}, {"Cursor/first.png", "a.png"}};
+    for (const auto& [copied, original] : copies) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / copied))) << copied;
+        EXPECT_EQ(ReadAll(folder.path() / copied), ReadAll(pack() / "Cursor" / "Dot" / original)) << copied;
+    }
+}
+
+// A pack beyond the limits is refused, naming them, and leaves nothing.
+TEST_F(PreviewTest, APackBeyondTheLimitsIsRefused) {
+    const fs::path temporary = work_ / "tmp";
+    const ScopedTemporaryFolder scoped(temporary);
+    const std::uintmax_t packBytes =
+        fs::file_size(pack() / "Category.ini") + fs::file_size(pack() / "Config.ini") +
+        fs::file_size(pack() / "Cursor" / "Dot" / "a.png") + fs::file_size(pack() / "Cursor" / "Dot" / "b.png");
+    struct Case {
+        preview::PackLimits limits;
+        bool copies;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{packBytes, 6}, true, ""},  // Category.ini, Config.ini, Cursor, Dot, a.png, b.png
+        {{packBytes - 1, 6}, false, "more than " + std::to_string(packBytes - 1) + " bytes"},
+        {{packBytes, 5}, false, "more than 5 files and folders"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            const preview::PrivateProgramFolder folder(pack(), c.limits);
+            EXPECT_TRUE(c.copies);
+        } catch (const preview::UsageError& e) {
+            EXPECT_FALSE(c.copies);
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(fs::is_empty(temporary));
+    }
 }
 
 }  // namespace

@@ -33,11 +33,13 @@ TEST(QuietDecision, FollowsTheOptionsAndTheDesktop) {
     storage::EffectOptions following = none;
     following.FollowSystemAnimations = true;
 
-    const auto front = [](std::string program, ScreenRect bounds, bool shell = false, bool own = false) {
+    const auto front = [](std::string program, ScreenRect bounds, bool shell = false, bool own = false,
+                          bool maximised = false) {
         platform::ForegroundWindow w;
         w.window = 7;
         w.shell = shell;
         w.ownProcess = own;
+        w.maximised = maximised;
         w.program = std::move(program);
         w.bounds = bounds;
         w.monitor = kScreen;
@@ -58,6 +60,14 @@ TEST(QuietDecision, FollowsTheOptionsAndTheDesktop) {
         {"window larger than the monitor", defaults, front("game.exe", {-8, -8, 1032, 776}), false, true,
          QuietReason::FullScreen},
         {"window one pixel short", defaults, front("game.exe", {0, 0, 1024, 767}), false, true, QuietReason::None},
+        // A browser drawing its own caption, maximised where the work area
+        // is the whole monitor (an auto-hidden taskbar, a second screen).
+        {"maximised window covering the monitor", defaults, front("browser.exe", kScreen, false, false, true), false,
+         true, QuietReason::None},
+        {"maximised window with its borders beyond the monitor", defaults,
+         front("editor.exe", {-8, -8, 1032, 776}, false, false, true), false, true, QuietReason::None},
+        {"maximised window, system full-screen state", defaults, front("player.exe", kScreen, false, false, true),
+         true, true, QuietReason::SystemFullScreen},
         {"shell covering the monitor", defaults, front("explorer.exe", kScreen, true), false, true, QuietReason::None},
         {"system full-screen state", defaults, desktop, true, true, QuietReason::SystemFullScreen},
         {"full screen with the option off", none, front("game.exe", kScreen), true, true, QuietReason::None},
@@ -173,6 +183,18 @@ TEST_F(EffectOptionsTest, AWindowThatGrowsToFullScreenOrShrinksIsSeenThroughItsM
     desktop().MoveWindowInFront({100, 100, 500, 400});
     desktop().DrainQueue();
     EXPECT_EQ(Live(), 3u);
+}
+
+TEST_F(EffectOptionsTest, AMaximisedWindowOverTheWholeMonitorLeavesTheEffectsAlone) {
+    Start();
+    desktop().BringProgramToFront("browser.exe", kScreen, sim::Desktop::Placement::Maximised);
+    RunFor(2 * controller::TMessageF::kDesktopCheckMs);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None);
+    EXPECT_EQ(Live(), 3u);
+    // Restored to a window that still covers the monitor, it is a full-screen one.
+    desktop().BringProgramToFront("browser.exe", kScreen);
+    desktop().DrainQueue();
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::FullScreen);
 }
 
 TEST_F(EffectOptionsTest, ParticlesDoNotSpawnWhileQuietAndThePointerIsStillFollowed) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/Messages.h"
+#include "controller/HookWatch.h"
 #include "controller/MessageForm.h"
 #include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
@@ -206,6 +207,114 @@ INSTANTIATE_TEST_SUITE_P(
                     WatchCase{"LibraryRefusing", sim::HookLibraryMode::Refusing, true, true},
                     WatchCase{"LibraryMissing", sim::HookLibraryMode::Missing, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The secure desktop of an elevation prompt hides the pointer: that is
+// neither a move nor a position at the corner.
+TEST_F(RecoveryTest, APointerTheSystemHidesKeepsItsLastPositionAndTheHook) {
+    Start();
+    Move({300, 200});
+    const int enables = desktop().hook.enableCalls;
+    desktop().pointerReadable = false;
+    RunFor(3 * Controller::kHookWatchdogMs);
+    EXPECT_EQ(desktop().hook.enableCalls, enables) << "nothing moved as far as anyone can tell";
+    // Starting afresh reads the pointer to bind: the last one known stands.
+    desktop().ChangeDesktop();
+    desktop().DrainQueue();
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
+    EXPECT_EQ(app::g_pt_MousePos, (Point{300, 200}));
+    EXPECT_EQ(app::g_pt_LastMousePos, (Point{300, 200}));
+    // Back on the user's desktop, where the pointer was all along.
+    desktop().pointerReadable = true;
+    RunFor(3 * Controller::kHookWatchdogMs);
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
+}
+
+// Another program moves the pointer (SetCursorPos, never seen by a hook):
+// the watchdog re-installs the hook less and less often, and a message of
+// the hook brings it back to its first pace.
+TEST_F(RecoveryTest, APointerMovedByAnotherProgramMakesTheWatchdogBackOff) {
+    Start();
+    const std::uint64_t started = desktop().Now();
+    const int enables = desktop().hook.enableCalls;
+    std::vector<std::uint64_t> reinstalls;
+    Point p{100, 100};
+    while (desktop().Now() < started + 40000) {
+        ++p.x;
+        desktop().SetPointer(p);  // no hook message
+        const int before = desktop().hook.enableCalls;
+        RunFor(250);
+        if (desktop().hook.enableCalls != before) reinstalls.push_back(desktop().Now() - started);
+    }
+    // One second, then two, four... between the re-installs, up to the bound.
+    ASSERT_GE(reinstalls.size(), 5u);
+    EXPECT_LE(reinstalls.size(), 8u) << "the watchdog did not back off";
+    for (std::size_t i = 2; i < reinstalls.size(); ++i)
+        EXPECT_GT(reinstalls[i] - reinstalls[i - 1], reinstalls[i - 1] - reinstalls[i - 2]) << "re-install " << i;
+    EXPECT_EQ(desktop().hook.enableCalls - enables, static_cast<int>(reinstalls.size()));
+    EXPECT_GT(testsupport::ControllerView().GetHookWatchdog().Interval(), Controller::kHookWatchdogMs);
+
+    // The hook speaks: back to a look a second.
+    Move({400, 400});
+    RunFor(controller::kHookWatchLongestMs);
+    EXPECT_EQ(testsupport::ControllerView().GetHookWatchdog().Interval(), Controller::kHookWatchdogMs);
+}
+
+TEST(HookWatchStep, ReinstallsAfterAnUnheardMoveAndBacksOffWhileThatKeepsOn) {
+    using controller::HookSeen;
+    using controller::HookWatchState;
+    using controller::PointerSeen;
+    constexpr std::uint32_t first = controller::kHookWatchFirstMs;
+    const HookWatchState fresh{};
+    const HookWatchState reinstalled{first, true};
+    const HookWatchState backedOff{8 * first, true};
+    const HookWatchState longest{controller::kHookWatchLongestMs, true};
+    const struct {
+        const char* name;
+        HookWatchState state;
+        PointerSeen pointer;
+        HookSeen hook;
+        HookWatchState next;
+        bool reinstall;
+    } cases[] = {
+        {"at rest", fresh, PointerSeen::AtRest, HookSeen::Silent, fresh, false},
+        {"hidden pointer", fresh, PointerSeen::Unknown, HookSeen::Silent, fresh, false},
+        {"heard", fresh, PointerSeen::Moved, HookSeen::Heard, fresh, false},
+        {"deaf", fresh, PointerSeen::Moved, HookSeen::Silent, reinstalled, true},
+        {"still deaf after a re-install", reinstalled, PointerSeen::Moved, HookSeen::Silent, {2 * first, true}, true},
+        {"backing off", backedOff, PointerSeen::Moved, HookSeen::Silent, {16 * first, true}, true},
+        {"at the bound", longest, PointerSeen::Moved, HookSeen::Silent, longest, true},
+        {"at rest while backed off", backedOff, PointerSeen::AtRest, HookSeen::Silent, backedOff, false},
+        {"hidden while backed off", backedOff, PointerSeen::Unknown, HookSeen::Silent, backedOff, false},
+        {"heard while backed off", backedOff, PointerSeen::Moved, HookSeen::Heard, fresh, false},
+    };
+    for (const auto& c : cases) {
+        const controller::HookWatchStep step = controller::LookAtHook(c.state, c.pointer, c.hook);
+        EXPECT_EQ(step.next, c.next) << c.name;
+        EXPECT_EQ(step.reinstall, c.reinstall) << c.name;
+    }
+}
+
+// The system tells only the windows on a monitor of its new scale; the
+// effects notice a change on any monitor within a second.
+TEST_F(RecoveryTest, AScaleChangeOnAnotherMonitorThanThePrimaryStartsAfresh) {
+    desktop().monitors.push_back({{1024, 0, 2048, 768}, {1024, 0, 2048, 768}, platform::kStandardDpi});
+    Start();
+    const std::set<platform::WindowHandle> before = Live();
+    const int enables = desktop().hook.enableCalls;
+    RunFor(2 * Controller::kMonitorCheckMs);
+    EXPECT_EQ(Live(), before) << "nothing changed";
+
+    desktop().monitors.back().dpi = 144;  // no message to the program
+    RunFor(Controller::kMonitorCheckMs);
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
+    const std::set<platform::WindowHandle> after = Live();
+    ASSERT_EQ(after.size(), 3u);
+    for (platform::WindowHandle w : after) EXPECT_EQ(before.count(w), 0u) << "the same window again";
+    // Once: the new scale is what the next looks compare with.
+    RunFor(3 * Controller::kMonitorCheckMs);
+    EXPECT_EQ(desktop().hook.enableCalls, enables + 1);
+    EXPECT_EQ(Live(), after);
+}
 
 TEST_F(RecoveryTest, ARefusedBindingIsAskedAgainOnlyWhenThePointerMovedUnheard) {
     desktop().hookMode = sim::HookLibraryMode::Refusing;

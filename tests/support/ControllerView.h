@@ -17,6 +17,8 @@ public:
     const std::vector<std::unique_ptr<effects::TBaseForm>>& LiveWindows() const { return c_.LiveWindows_; }
     // Why the effects are quiet now (None while they show, or are off).
     QuietReason Quiet() const { return c_.Quiet_; }
+    // How often it has looked at the desktop while the effects were on.
+    std::uint64_t DesktopChecks() const { return c_.DesktopChecks_; }
     bool HookActive() const { return c_.HookActive_; }
     platform::LibraryHandle HookLibrary() const { return c_.Hook_ ? c_.Hook_->library.Handle() : 0; }
     std::int32_t MaxWindows() const { return c_.MaxWindows_; }
@@ -26,6 +28,7 @@ public:
     const platform::Timer& GetTimer() const { return c_.Timer; }
     const platform::Timer& GetDesktopTimer() const { return c_.DesktopTimer; }
     const platform::Timer& GetHookWatchdog() const { return c_.HookWatchdog; }
+    const platform::Timer& GetMonitorCheck() const { return c_.MonitorCheck; }
     const std::vector<std::unique_ptr<effects::TBaseForm>>& Ripples() const { return c_.Ripples_; }
     // The decoded images of the applied category.
     const effects::ImageCache& Images() const { return c_.Images_; }

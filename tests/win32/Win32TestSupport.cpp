@@ -102,7 +102,11 @@ bool PumpUntil(const std::function<bool()>& done, DWORD boundMs) {
         if (done()) return true;
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        // What `done` looks at may change without a message to this thread
+        // (another process's window, a file): look again now and then.
+        constexpr ULONGLONG kLookAgainMs = 20;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min(deadline - now, kLookAgainMs)),
+                                  QS_ALLINPUT);
     }
 }
 

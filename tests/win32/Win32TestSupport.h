@@ -23,7 +23,8 @@ namespace nuxotest {
 // decides how long a broken build takes to fail.
 inline constexpr DWORD kPumpBoundMs = 5000;
 
-// Dispatches the thread's messages until `done` holds; false when the bound
+// Dispatches the thread's messages until `done` holds, looking at it after
+// each message and at least every few milliseconds; false when the bound
 // passed first.
 bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = kPumpBoundMs);
 

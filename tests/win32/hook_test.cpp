@@ -178,7 +178,8 @@ TEST_P(TrailhookFeed, PostsEveryMoveWhileEnabledAndNothingAfterwards) {
         // The hook sees a move before the system takes the position, and
         // its thread may post before that: the pointer gets there.
         EXPECT_TRUE(nuxotest::PumpUntil([&] { return platform::CursorPosition() == p; }))
-            << "the pointer stayed at " << platform::CursorPosition().x << "," << platform::CursorPosition().y;
+            << "the pointer stayed at " << platform::CursorPosition().value_or(platform::Point{-1, -1}).x << ","
+            << platform::CursorPosition().value_or(platform::Point{-1, -1}).y;
     }
 
     disable_();

@@ -4,7 +4,9 @@
 // left on the screen, and the category comes back when the helper closes.
 // Screenshots of each moment go to NUXO_SCREENSHOT_DIR when it is set.
 #include "platform/Foreground.h"
+#include "platform/FrontProgram.h"
 #include "tests/support/Lines.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/ProgramFixture.h"
 #include "tests/support/ControllerView.h"
 
@@ -35,8 +37,9 @@ using testsupport::Lines;
 // The helper, running; closed (and waited for) when it goes.
 class FrontWindow {
 public:
-    explicit FrontWindow(const std::string& kind) {
-        const std::string exe = nuxotest::ProgramFolder() + "FrontWindow.exe";
+    explicit FrontWindow(const std::string& kind, const std::string& exe = nuxotest::ProgramFolder() + "FrontWindow.exe",
+                         const char* windowClass = "NuxoFrontWindow")
+        : windowClass_(windowClass) {
         std::string command = "\"" + exe + "\" " + kind + " 30";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
@@ -56,7 +59,7 @@ public:
     FrontWindow& operator=(const FrontWindow&) = delete;
 
     bool Started() const { return process_.hProcess != nullptr; }
-    HWND Window() const { return FindWindowA("NuxoFrontWindow", nullptr); }
+    HWND Window() const { return FindWindowA(windowClass_, nullptr); }
     bool InFront() const { return Window() != nullptr && GetForegroundWindow() == Window(); }
     // Closes the window as a user would and waits for the process to end.
     void Close() {
@@ -66,8 +69,41 @@ public:
     }
 
 private:
+    const char* windowClass_;
     PROCESS_INFORMATION process_{};
 };
+
+// A Store app in front: the frame is the frame host's window, the app's own
+// core window a child of it in the app's process. Its program is the app,
+// both for quiet and for the tray's "Exclude <program>".
+TEST(StoreAppInFront, IsTheProgramOfItsCoreWindowNotOfTheFrame) {
+    const testsupport::TempFolder folder;
+    const std::string app = folder.Path("StoreApp.exe");
+    ASSERT_TRUE(CopyFileA((nuxotest::ProgramFolder() + "FrontWindow.exe").c_str(), app.c_str(), FALSE));
+    FrontWindow frame("frame", nuxotest::ProgramFolder() + "FrontWindow.exe", "ApplicationFrameWindow");
+    ASSERT_TRUE(frame.Started());
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return frame.InFront(); }, 10000)) << "the frame never came to the front";
+    EXPECT_EQ(platform::QueryForegroundWindow().program, "FrontWindow.exe") << "a frame without its app";
+    {
+        FrontWindow core("core", app, "Windows.UI.Core.CoreWindow");
+        ASSERT_TRUE(core.Started());
+        HWND coreWindow = nullptr;
+        ASSERT_TRUE(nuxotest::PumpUntil(
+            [&] {
+                coreWindow = FindWindowExA(frame.Window(), nullptr, "Windows.UI.Core.CoreWindow", nullptr);
+                return coreWindow != nullptr;
+            },
+            10000))
+            << "the core window never appeared in the frame";
+        ASSERT_TRUE(frame.InFront());
+        const platform::ForegroundWindow inFront = platform::QueryForegroundWindow();
+        EXPECT_FALSE(inFront.shell);
+        EXPECT_EQ(inFront.program, "StoreApp.exe");
+        EXPECT_EQ(platform::ProgramInFront(), "StoreApp.exe");
+        // The app closes first (a child window is not found by its class).
+        PostMessageA(coreWindow, WM_CLOSE, 0, 0);
+    }
+}
 
 class QuietTest : public nuxotest::ProgramTest {
 protected:
@@ -130,15 +166,35 @@ TEST_F(QuietTest, ASmallWindowOfAnExcludedProgramQuietsTheEffectsUntilItCloses) 
     QuietWhileInFront("small", QuietReason::Excluded);
 }
 
-TEST_F(QuietTest, ASmallWindowOfAnotherProgramLeavesTheEffectsAlone) {
+struct NotQuietCase {
+    const char* kind;
+};
+
+class NotQuietBehind : public QuietTest, public testing::WithParamInterface<NotQuietCase> {};
+
+// A small window, and a maximised one that draws its own caption and covers
+// the whole monitor (a browser over an auto-hidden taskbar): programs the
+// user works in.
+TEST_P(NotQuietBehind, AWindowOfAnotherProgramLeavesTheEffectsAlone) {
     StartWithRing("");
     ASSERT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }));
-    FrontWindow front("small");
+    FrontWindow front(GetParam().kind);
     ASSERT_TRUE(nuxotest::PumpUntil([&] { return front.InFront(); }, 10000));
-    nuxotest::PumpUntil([] { return false; }, 1200);  // two checks
-    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None);
+    const platform::ForegroundWindow inFront = platform::QueryForegroundWindow();
+    if (std::string(GetParam().kind) == "maximised") {
+        ASSERT_TRUE(inFront.maximised) << InFront();
+        ASSERT_TRUE(controller::CoversMonitor(inFront.bounds, inFront.monitor)) << InFront();
+    }
+    // Two checks of the desktop, counted by the controller's own timer.
+    const std::uint64_t checks = testsupport::ControllerView().DesktopChecks();
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().DesktopChecks() >= checks + 2; }));
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None) << InFront();
     EXPECT_EQ(ShownEffectWindows(), 4u);
+    nuxotest::SaveScreenshot(std::string("not-quiet-") + GetParam().kind + ".png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotQuietBehind, testing::Values(NotQuietCase{"small"}, NotQuietCase{"maximised"}),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "platform/Tray.h"
 #include "tests/win32/Win32TestSupport.h"
 
+#include <shellapi.h>
+
 namespace {
 
 using platform::FormStyle;
@@ -40,6 +42,53 @@ TEST_F(TrayTest, TheIconComesAndGoesAndTakesItsImagesAndHint) {
     EXPECT_FALSE(tray.Visible());
     tray.SetVisible(true);
     // Destroyed while shown: the icon goes with it.
+}
+
+// The icon's own window of this process, which hears the shell.
+HWND TrayWindow() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM s) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::string(name) != "NuxoTrayWindow") return TRUE;
+            reinterpret_cast<Search*>(s)->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The shell restarted (or started after us): its "TaskbarCreated" broadcast
+// brings a shown icon back, and says so, so that a balloon that could not
+// be shown before is tried again.
+TEST_F(TrayTest, ATaskbarCreatedAddsAShownIconAgainAndSaysSo) {
+    platform::TrayIcon tray(mainWindow);
+    tray.SetImages({Square(0xFF00A000u)});
+    int added = 0;
+    tray.OnAdded = [&] { ++added; };
+    tray.SetVisible(true);
+    EXPECT_EQ(added, 1) << "the shell took the icon";
+    const HWND window = TrayWindow();
+    ASSERT_NE(window, nullptr);
+    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    // The shell forgot the icon, as a restarted one has.
+    NOTIFYICONDATAA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
+    SendMessageA(window, taskbarCreated, 0, 0);
+    EXPECT_EQ(added, 2);
+    EXPECT_TRUE(tray.ShowBalloon("Nuxo Cursor", "The icon is back")) << "the shell has the icon again";
+
+    tray.SetVisible(false);
+    SendMessageA(window, taskbarCreated, 0, 0);
+    EXPECT_EQ(added, 2) << "a hidden icon stays out";
+    EXPECT_FALSE(tray.ShowBalloon("Nuxo Cursor", "no icon"));
 }
 
 TEST_F(TrayTest, WhileShownTheIconTakesOverTheMainWindowsMinimiseAndRestore) {

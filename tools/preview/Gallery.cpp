@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,22 +21,6 @@ namespace {
 
 constexpr const char* kIndexFile = "index.html";
 constexpr const char* kGalleryExtension = ".gif";
-
-std::string Trim(const std::string& text) {
-    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-// The section name of a "[name]" line, or nothing.
-std::optional<std::string> SectionHeader(const std::string& line) {
-    if (line.empty() || line.front() != '[') return std::nullopt;
-    const std::size_t close = line.find(']');
-    if (close == std::string::npos) return std::nullopt;
-    return Trim(line.substr(1, close - 1));
-}
 
 std::string Html(const std::string& text) {
     std::string out;
@@ -103,20 +86,16 @@ std::string ParametersTable(const SectionEntries& parameters) {
 }  // namespace
 
 SectionEntries ReadSectionEntries(const fs::path& iniFile, const std::string& section) {
-    std::ifstream in(iniFile, std::ios::binary);
+    const storage::IniFile ini(iniFile.string());
     SectionEntries entries;
-    bool inside = false, seen = false;
-    for (std::string line; std::getline(in, line);) {
-        line = Trim(line);
-        if (const auto header = SectionHeader(line)) {
-            if (inside) break;
-            inside = !seen && platform::SameIgnoringAsciiCase(*header, section);
-            seen = seen || inside;
+    std::vector<std::string> seen;
+    for (const std::string& key : ini.ReadKeyNames(section)) {
+        // A key written twice reads as its first line, and is shown once.
+        if (std::any_of(seen.begin(), seen.end(),
+                        [&](const std::string& s) { return platform::SameIgnoringAsciiCase(s, key); }))
             continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inside || line.empty() || line.front() == ';' || equals == std::string::npos) continue;
-        entries.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+        seen.push_back(key);
+        entries.emplace_back(key, ini.ReadString(section, key, ""));
     }
     return entries;
 }

@@ -37,8 +37,9 @@ struct GalleryPlan {
     std::vector<GalleryEntry> entries;
 };
 
-// The keys and values of the first section named `section` (matched without
-// regard to case) of an INI file, in file order; comment lines skipped.
+// The keys and values of a catalogue section as the program reads them
+// (storage::IniFile), in file order; a key written twice is shown once, with
+// the value that is read.
 SectionEntries ReadSectionEntries(const std::filesystem::path& iniFile, const std::string& section);
 
 // A file name made of the category name's letters, digits, '-' and '_'

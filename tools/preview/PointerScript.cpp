@@ -10,7 +10,6 @@
 #include <fstream>
 #include <numbers>
 #include <optional>
-#include <sstream>
 
 namespace preview {
 namespace {
@@ -206,15 +205,6 @@ std::vector<PointerMove> ParsePointerScript(std::string_view text, platform::Siz
         if (const auto move = lines.Take(line)) moves.push_back(*move);
     }
     return moves;
-}
-
-std::vector<PointerMove> LoadPointerScript(const std::string& hostPath, platform::Size screen) {
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) throw ScriptError("cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ScriptError("cannot be read");
-    return ParsePointerScript(text.str(), screen);
 }
 
 std::unique_ptr<MoveSource> StreamPointerScript(const std::string& hostPath, platform::Size screen) {

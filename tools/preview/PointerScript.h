@@ -49,13 +49,9 @@ std::unique_ptr<MoveSource> MovesFrom(std::vector<PointerMove> moves);
 // Blank lines and lines whose first non-blank character is '#' are skipped.
 std::vector<PointerMove> ParsePointerScript(std::string_view text, platform::Size screen);
 
-// Reads and parses the script at a host path. Throws ScriptError for an
-// unreadable file too.
-std::vector<PointerMove> LoadPointerScript(const std::string& hostPath, platform::Size screen);
-
 // Reads the script at a host path line by line, each move parsed as it is
-// taken: the same moves and the same errors as LoadPointerScript, without
-// holding the file or its moves. Throws ScriptError when the file cannot be
+// taken: the same moves and the same errors as ParsePointerScript of the
+// whole text, without holding the file or its moves. Throws ScriptError when the file cannot be
 // opened; Next() throws it for a bad line or a failing read.
 std::unique_ptr<MoveSource> StreamPointerScript(const std::string& hostPath, platform::Size screen);
 

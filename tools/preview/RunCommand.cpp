@@ -57,7 +57,13 @@ MoveSourceFactory PlanPath(const Options& options) {
     try {
         std::error_code error;
         if (!fs::is_regular_file(script, error)) {
-            auto moves = std::make_shared<const std::vector<PointerMove>>(LoadPointerScript(script, options.screen));
+            std::string text;
+            try {
+                text = ReadWholeStoppably(script);
+            } catch (const std::runtime_error&) {
+                throw ScriptError("cannot be read");
+            }
+            auto moves = std::make_shared<const std::vector<PointerMove>>(ParsePointerScript(text, options.screen));
             return [moves] { return MovesFrom(*moves); };
         }
         const std::unique_ptr<MoveSource> check = StreamPointerScript(script, options.screen);
@@ -70,18 +76,27 @@ MoveSourceFactory PlanPath(const Options& options) {
     };
 }
 
+// The path with its links and ".." resolved; a path that cannot be (a link
+// loop) is bad input, named by its flag.
+fs::path ResolvedFor(const std::string& flag, const std::string& path) {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(path, error);
+    if (error) throw UsageError(flag + ": '" + path + "' cannot be followed: " + error.message());
+    return resolved;
+}
+
 // Every output names its own file, none is the pointer script, and none
 // lies inside the pack.
 void CheckOutputsDistinct(const Options& options) {
     std::map<fs::path, std::string> claimed;
-    if (!options.pointerScript.empty()) claimed[fs::weakly_canonical(options.pointerScript)] = "--pointer";
+    if (!options.pointerScript.empty()) claimed[ResolvedFor("--pointer", options.pointerScript)] = "--pointer";
     const std::pair<const char*, const std::string*> outputs[] = {
         {"--trace", &options.traceFile}, {"--gif", &options.gifFile}, {"--png", &options.pngFile}};
     for (const auto& [flag, path] : outputs) {
         if (path->empty()) continue;
         CheckOutputPath(flag, *path);
         CheckOutsidePack(flag, *path, options.programDir);
-        const auto [it, fresh] = claimed.emplace(fs::weakly_canonical(*path), flag);
+        const auto [it, fresh] = claimed.emplace(ResolvedFor(flag, *path), flag);
         if (!fresh) throw UsageError(std::string(flag) + " and " + it->second + " name the same file '" + *path + "'");
     }
 }

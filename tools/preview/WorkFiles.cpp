@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "tools/preview/Interrupt.h"
 #include "tools/preview/Options.h"
 
 namespace fs = std::filesystem;
@@ -72,44 +74,6 @@ void RemoveStalePendingOutputs(const fs::path& finalPath) {
     }
 }
 
-// Pack entries become plain files and folders of the private copy; links
-// are followed, as the program on Windows would follow them.
-constexpr int kMaxFolderDepth = 64;
-
-std::string TypeName(fs::file_type type) {
-    switch (type) {
-        case fs::file_type::fifo: return "a FIFO";
-        case fs::file_type::socket: return "a socket";
-        case fs::file_type::block:
-        case fs::file_type::character: return "a device";
-        default: return "not a file or folder";
-    }
-}
-
-void CopyEntry(const fs::path& from, const fs::path& to, int depth) {
-    std::error_code error;
-    const fs::file_status status = fs::status(from, error);
-    if (error || !fs::exists(status))
-        throw UsageError("--dir: " + Quoted(from) + " cannot be read: " +
-                         (error ? error.message() : std::string("a link to nothing")));
-    if (fs::is_regular_file(status)) {
-        fs::copy_file(from, to, error);
-        if (error) throw std::runtime_error("cannot copy " + Quoted(from) + ": " + error.message());
-        return;
-    }
-    if (!fs::is_directory(status)) throw UsageError("--dir: " + Quoted(from) + " is " + TypeName(status.type()));
-    if (depth > kMaxFolderDepth)
-        throw UsageError("--dir: " + Quoted(from) + " lies " + std::to_string(kMaxFolderDepth) +
-                         " folders deep (a link to a folder above it?)");
-    fs::create_directory(to, error);
-    if (error) throw std::runtime_error("cannot copy " + Quoted(from) + ": " + error.message());
-    fs::directory_iterator it(from, error);
-    if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
-    for (fs::directory_iterator end; it != end; it.increment(error))
-        CopyEntry(it->path(), to / it->path().filename(), depth + 1);
-    if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
-}
-
 // The path with every link and ".." resolved, as far as it exists.
 fs::path Resolved(const fs::path& path) {
     std::error_code error;
@@ -125,6 +89,90 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
     }
     return true;
 }
+
+// Pack entries become plain files and folders of the private copy; links
+// within the pack are followed, as the program on Windows would follow them.
+constexpr int kMaxFolderDepth = 64;
+
+std::string TypeName(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        default: return "not a file or folder";
+    }
+}
+
+std::string SizeText(std::uintmax_t bytes) {
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+// The copy of one pack into a private folder, entry by entry.
+class PackCopy {
+public:
+    PackCopy(const fs::path& packDir, const PackLimits& limits) : limits_(limits) {
+        std::error_code error;
+        pack_ = fs::canonical(packDir, error);
+        if (error) throw UsageError("--dir: " + Quoted(packDir) + " cannot be read: " + error.message());
+    }
+
+    void Copy(const fs::path& from, const fs::path& to, int depth) {
+        ThrowIfInterrupted();
+        if (++entries_ > limits_.entries)
+            throw UsageError("--dir: the pack holds more than " + std::to_string(limits_.entries) +
+                             " files and folders (at " + Quoted(from) + ")");
+        std::error_code error;
+        const fs::file_status status = fs::status(from, error);
+        if (error || !fs::exists(status))
+            throw UsageError("--dir: " + Quoted(from) + " cannot be read: " +
+                             (error ? error.message() : std::string("a link to nothing")));
+        CheckLinkStaysInside(from);
+        if (fs::is_regular_file(status)) {
+            CopyFile(from, to);
+            return;
+        }
+        if (!fs::is_directory(status)) throw UsageError("--dir: " + Quoted(from) + " is " + TypeName(status.type()));
+        if (depth > kMaxFolderDepth)
+            throw UsageError("--dir: " + Quoted(from) + " lies " + std::to_string(kMaxFolderDepth) +
+                             " folders deep (a link to a folder above it?)");
+        fs::create_directory(to, error);
+        if (error) throw std::runtime_error("cannot copy " + Quoted(from) + ": " + error.message());
+        fs::directory_iterator it(from, error);
+        if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
+        for (fs::directory_iterator end; it != end; it.increment(error))
+            Copy(it->path(), to / it->path().filename(), depth + 1);
+        if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
+    }
+
+private:
+    // A link is followed only to what lies inside the pack.
+    void CheckLinkStaysInside(const fs::path& from) const {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(from, error))) return;
+        const fs::path target = fs::canonical(from, error);
+        if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
+        if (!IsWithin(target, pack_))
+            throw UsageError("--dir: " + Quoted(from) + " is a link to " + Quoted(target) +
+                             ", outside the pack folder");
+    }
+
+    void CopyFile(const fs::path& from, const fs::path& to) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(from, error);
+        if (error) throw UsageError("--dir: " + Quoted(from) + " cannot be read: " + error.message());
+        if (size > limits_.bytes - std::min(bytes_, limits_.bytes))
+            throw UsageError("--dir: the pack holds more than " + SizeText(limits_.bytes) + " (at " + Quoted(from) + ")");
+        bytes_ += size;
+        fs::copy_file(from, to, error);
+        if (error) throw std::runtime_error("cannot copy " + Quoted(from) + ": " + error.message());
+    }
+
+    PackLimits limits_;
+    fs::path pack_;
+    std::uintmax_t bytes_ = 0;
+    std::size_t entries_ = 0;
+};
 
 }  // namespace
 
@@ -163,14 +211,15 @@ void RemoveStalePrivateFolders() {
     }
 }
 
-PrivateProgramFolder::PrivateProgramFolder(const fs::path& packDir) {
+PrivateProgramFolder::PrivateProgramFolder(const fs::path& packDir, const PackLimits& limits) {
     RemoveStalePrivateFolders();
     path_ = MakeTemporaryFolder();
     try {
-        CopyEntry(packDir / kCatalogueFile, path_ / kCatalogueFile, 0);
-        if (fs::is_regular_file(packDir / kConfigFile)) CopyEntry(packDir / kConfigFile, path_ / kConfigFile, 0);
+        PackCopy copy(packDir, limits);
+        copy.Copy(packDir / kCatalogueFile, path_ / kCatalogueFile, 0);
+        if (fs::is_regular_file(packDir / kConfigFile)) copy.Copy(packDir / kConfigFile, path_ / kConfigFile, 0);
         std::error_code error;
-        if (fs::is_directory(packDir / kImageRoot, error)) CopyEntry(packDir / kImageRoot, path_ / kImageRoot, 0);
+        if (fs::is_directory(packDir / kImageRoot, error)) copy.Copy(packDir / kImageRoot, path_ / kImageRoot, 0);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(path_, ignored);

@@ -4,6 +4,8 @@
 // whole run has succeeded. Also the checks, made before anything is written,
 // that the pack folder and the output paths are usable.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -34,16 +36,24 @@ void CheckOutsidePack(const std::string& flag, const std::filesystem::path& path
 inline constexpr const char* kPrivateFolderPrefix = "nuxo-preview-";
 void RemoveStalePrivateFolders();
 
+// How much of a pack a run copies at the most: a pack is a catalogue and
+// its images, so anything near these is a mistake (a link to a large tree).
+struct PackLimits {
+    std::uintmax_t bytes = 256u << 20;
+    std::size_t entries = 100000;
+};
+
 // A new folder under the system's temporary folder, named
 // "nuxo-preview-<pid>-XXXXXX", holding a copy of the pack's Category.ini,
 // Config.ini (when there is one) and Cursor tree. Removed with everything in
-// it when the object goes. An entry of the pack that cannot be copied as a
-// file or a folder (a FIFO, a device, a link loop, a dangling link) is
-// refused with UsageError naming it.
+// it when the object goes. Refused with UsageError naming the entry: one
+// that cannot be copied as a file or a folder (a FIFO, a device, a link
+// loop, a dangling link), a link to anything outside the pack folder, and a
+// pack beyond `limits`. A caught signal stops the copy (Interrupted).
 class PrivateProgramFolder {
 public:
     // Throws std::runtime_error when the folder cannot be made or filled.
-    explicit PrivateProgramFolder(const std::filesystem::path& packDir);
+    explicit PrivateProgramFolder(const std::filesystem::path& packDir, const PackLimits& limits = {});
     ~PrivateProgramFolder();
     PrivateProgramFolder(const PrivateProgramFolder&) = delete;
     PrivateProgramFolder& operator=(const PrivateProgramFolder&) = delete;
