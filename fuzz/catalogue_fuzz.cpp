@@ -1,19 +1,19 @@
-// libFuzzer target for the category catalogue and its folder lists.
+// libFuzzer target for the category catalogue.
 //
-// Input: CATEGORY.INI-BYTES \0 CONFIG.INI-BYTES. The readers of the catalogue
-// run on it directly (the offered categories, each one's behaviour and
-// folder list), then the whole program starts with it on the simulated
-// desktop, beside a small Cursor tree, applies the active category and runs
-// a short while: the settings window lists the images of the folder lists,
-// the controller reads the category's parameters and the effects load and
-// draw their images. Properties:
-//  - a folder list is never empty, no name holds '|', only the first name
-//    may be empty, and the names with a '|' after each spell the value's
-//    start (a value without '|' is one empty name);
-//  - every offered category has State set;
+// Input: CATEGORY.INI-BYTES \0 CONFIG.INI-BYTES. The catalogue's offered
+// categories, which the program finds from the slots that General's keys
+// name, are held to the plain walk of every slot from 0 to Count - 1; then
+// the whole program starts with it on the simulated desktop, beside a small
+// Cursor tree, applies the active category and runs a short while: the
+// settings window lists the images of the folder lists, the controller
+// reads the category's parameters and the effects load and draw their
+// images. Properties:
+//  - the offered categories are those of the slot-by-slot walk, in order
+//    (for a Count the walk can cover; beyond it, the named slots below that
+//    far are those whose name the walk reads);
 //  - the program's run ends without a sanitizer report.
 #include "fuzz/FuzzFiles.h"
-#include "platform/sim/PngWriter.h"
+#include "fuzz/SeedMaker.h"
 #include "storage/Catalogue.h"
 #include "tools/preview/PreviewRun.h"
 
@@ -21,60 +21,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program folder with a few images in folders the seeds name.
-const fs::path& ProgramFolder() {
-    static const fs::path folder = [] {
-        const fs::path root = fuzz::ScratchFolder() / "program";
-        const std::pair<const char*, std::uint32_t> images[] = {
-            {"Dot/a.png", 8}, {"Dot/b.png", 5}, {"Star/a.png", 16}, {"a.png", 3}};
-        for (const auto& [name, side] : images) {
-            const fs::path path = root / "Cursor" / name;
-            fs::create_directories(path.parent_path());
-            std::vector<std::uint8_t> rgba(std::size_t{side} * side * 4);
-            for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 37 + side);
-            fuzz::Require(sim::WritePngRgba(path.string(), side, side, rgba), "cannot write a fixture image");
-        }
-        return root;
-    }();
-    return folder;
+// How far the plain walk goes: far enough for any Count a seed or a small
+// mutation of one holds.
+constexpr std::int32_t kWalkedSlots = 10000;
+
+std::string NameInSlot(const storage::IniFile& catalogue, std::int32_t n) {
+    return catalogue.ReadString(storage::kGeneralSection, "Name" + std::to_string(n), "");
 }
 
-void CheckFolderList(const std::string& value) {
-    const std::vector<std::string> names = storage::ParseFolderList(value);
-    fuzz::Require(!names.empty(), "an empty folder list");
-    std::string spelled;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        fuzz::Require(names[i].find('|') == std::string::npos, "a folder name holds '|'");
-        fuzz::Require(i == 0 || !names[i].empty(), "an empty folder name after the first");
-        spelled += names[i] + "|";
+// Every slot read in turn, as the catalogue's format describes it.
+std::vector<std::string> WalkEverySlot(const storage::IniFile& catalogue, std::int32_t count) {
+    std::vector<std::string> offered;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const std::string name = NameInSlot(catalogue, n);
+        if (!name.empty() && catalogue.ReadBool(name, "State", false)) offered.push_back(name);
     }
-    if (value.find('|') == std::string::npos)
-        fuzz::Require(names.size() == 1 && names[0].empty(), "a value without '|' is not the root alone");
-    else
-        fuzz::Require(value.compare(0, spelled.size(), spelled) == 0, "the names do not spell the value's start");
+    return offered;
+}
+
+void CheckOfferedCategories(const storage::IniFile& catalogue) {
+    const std::int32_t count = catalogue.ReadInteger(storage::kGeneralSection, "Count", 0);
+    if (count <= kWalkedSlots) {
+        fuzz::Require(storage::EnumerateCategories(catalogue) == WalkEverySlot(catalogue, count),
+                      "the offered categories are not those of the slot-by-slot walk");
+        return;
+    }
+    const std::vector<std::int32_t> named =
+        storage::NamedSlots(catalogue.ReadKeyNames(storage::kGeneralSection), count);
+    std::vector<std::int32_t> withName;
+    for (std::int32_t n = 0; n < kWalkedSlots; ++n)
+        if (!NameInSlot(catalogue, n).empty()) withName.push_back(n);
+    std::vector<std::int32_t> namedBelow;
+    for (std::int32_t n : named)
+        if (n < kWalkedSlots && !NameInSlot(catalogue, n).empty()) namedBelow.push_back(n);
+    fuzz::Require(namedBelow == withName, "the named slots miss a slot the walk finds a name in");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> f = fuzz::SplitFields(data, size, 1);
-    const fs::path& program = ProgramFolder();
-    fuzz::WriteFile(program / "Category.ini", f[0]);
-    fuzz::WriteFile(program / "Config.ini", f[1]);
-
-    const storage::IniFile catalogue((program / "Category.ini").string());
-    for (const std::string& name : storage::EnumerateCategories(catalogue)) {
-        fuzz::Require(storage::ReadCategoryBehaviour(catalogue, name).state, "an offered category without State");
-        CheckFolderList(catalogue.ReadString(name, "Directory", ""));
-    }
-    CheckFolderList(f[0].substr(0, 200));
-
-    preview::RunSetup setup;
-    setup.programFolder = program;
-    setup.durationMs = 60;
-    setup.screen = {320, 240};
-    setup.start = {160, 120};
-    setup.path = [] { return preview::BuiltInPathSource("zigzag", {320, 240}, {160, 120}, 60); };
-    preview::RunProgramOnDesktop(setup, {});
+    const fs::path program = fuzz::ScratchFolder() / "program";
+    fuzzseeds::LayCatalogueProgram(program, f[0], f[1]);
+    CheckOfferedCategories(storage::IniFile((program / "Category.ini").string()));
+    preview::RunProgramOnDesktop(fuzzseeds::CatalogueRun(program), {});
     return 0;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target for the PNG decoder: any input must come back either as an
-// image whose pixel count matches its size or as a refusal with an empty
-// image, without a crash, a leak or undefined behaviour.
+// image within the loadable size whose pixel count matches its size, or as a
+// refusal with an empty image, without a crash, a leak or undefined
+// behaviour.
 //
 // Each input is decoded twice: as it is, and with every chunk's CRC made
 // right, so that mutations get past the CRC check into the chunk parsers,
@@ -12,6 +13,7 @@
 //       -fno-sanitize-recover=undefined -I. \
 //       fuzz/png_fuzz.cpp engines/PngDecoder.cpp -lz -o /tmp/png_fuzz
 //   /tmp/png_fuzz -max_len=65536 -dict=fuzz/png.dict CORPUS_DIR [SEED_DIR]
+#include "engines/ImageLimits.h"
 #include "engines/PngDecoder.h"
 
 #include <zlib.h>
@@ -28,6 +30,8 @@ void CheckDecode(const std::uint8_t* data, std::size_t size) {
     if (image.pixels.size() != expected || (decoded && expected == 0) ||
         (!decoded && (image.width != 0 || image.height != 0)))
         std::abort();
+    // Nothing beyond the size the program loads is ever decoded.
+    if (decoded && !platform::IsLoadableImageSize(image.width, image.height)) std::abort();
 }
 
 std::uint32_t ReadBe32(const std::uint8_t* p) {

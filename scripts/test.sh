@@ -4,7 +4,8 @@
 # (host-asan), the Windows suite under Wine on a virtual display (win64), the
 # end-to-end checks of the release package (scripts/e2e-test.sh), and each
 # fuzz target for a short while (scripts/fuzz.sh, NUXO_FUZZ_SECONDS, default
-# 15). Every build fails on a warning in our code (NUXO_WERROR).
+# 15), then one again with a finding an earlier run left, which must fail
+# nothing. Every build fails on a warning in our code (NUXO_WERROR).
 #
 # The suites' counts come from gtest's XML reports, the end-to-end count from
 # that script's closing "N passed, N failed" line. A step that fails without
@@ -119,6 +120,16 @@ if build fuzz; then
     step fuzz
     bash scripts/fuzz.sh "${NUXO_FUZZ_SECONDS:-15}" 2>&1 | tee "$logs/fuzz.log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || fail_step "fuzzing found a fault (see $logs/fuzz.log and build/fuzz/findings/)"
+    # A finding an earlier run left fails no later run, and stays for reading.
+    step "fuzz: an earlier run's finding"
+    stale=build/fuzz/findings/pointer_fuzz/earlier-run/crash-stale
+    mkdir -p "$(dirname "$stale")" && printf 'stale' >"$stale"
+    if NUXO_FUZZ_TARGETS=pointer_fuzz bash scripts/fuzz.sh 1 >"$logs/fuzz-stale.log" 2>&1 && [ -f "$stale" ]; then
+        passed=$((passed + 1))
+    else
+        fail_step "a finding of an earlier run failed a later one or was lost (see $logs/fuzz-stale.log)"
+    fi
+    rm -rf "$(dirname "$stale")"
 fi
 
 finish

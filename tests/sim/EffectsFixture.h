@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,12 +27,9 @@ protected:
 
     // A width x height PNG of one RGBA colour; returns its path.
     std::string WriteImage(const std::string& name, std::uint32_t width, std::uint32_t height,
-                           std::vector<std::uint8_t> rgba = {200, 100, 50, 255}) {
-        std::vector<std::uint8_t> pixels;
-        for (std::uint32_t i = 0; i < width * height; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-        const std::string path = file(name).string();
-        EXPECT_TRUE(sim::WritePngRgba(path, width, height, pixels));
-        return path;
+                           std::array<std::uint8_t, 4> rgba = {200, 100, 50, 255}) {
+        testsupport::WriteOneColourPng(file(name), width, height, rgba);
+        return file(name).string();
     }
 
     std::unique_ptr<platform::Bitmap> Image32() {

@@ -21,6 +21,8 @@
 #include "platform/sim/PngWriter.h"
 #include "tests/support/TempFolder.h"
 #include "tools/preview/CommandLine.h"
+#include "tools/preview/PointerScript.h"
+#include "tools/preview/PreviewRun.h"
 
 namespace previewtest {
 
@@ -100,6 +102,21 @@ protected:
     testsupport::TempFolder temp_;
     const fs::path work_ = temp_.Root();
 };
+
+// A run of `ms` virtual milliseconds on a `screen` of its own, the pointer
+// starting at its centre and following the built-in path `path` (none: it
+// stays there).
+inline preview::RunSetup SetupOfRun(const fs::path& programFolder, std::uint64_t ms, platform::Size screen,
+                                    const char* path) {
+    preview::RunSetup setup;
+    setup.programFolder = programFolder;
+    setup.durationMs = ms;
+    setup.screen = screen;
+    setup.start = {screen.width / 2, screen.height / 2};
+    if (path)
+        setup.path = [=] { return preview::BuiltInPathSource(path, screen, {screen.width / 2, screen.height / 2}, ms); };
+    return setup;
+}
 
 // Points the temporary folder at `folder` while it lives.
 class ScopedTemporaryFolder {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Global.h"
 #include "app/Program.h"
@@ -21,6 +22,17 @@
 #include "tests/support/TempFolder.h"
 
 namespace testsupport {
+
+// A width x height PNG of one RGBA colour at the host path `path`, its
+// folder made as needed.
+inline void WriteOneColourPng(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                              std::array<std::uint8_t, 4> rgba) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t{width} * height * 4);
+    for (std::size_t i = 0; i < std::size_t{width} * height; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(sim::WritePngRgba(path.string(), width, height, pixels)) << path;
+}
 
 class SimFixture : public testing::Test {
 protected:
@@ -50,11 +62,7 @@ protected:
     // A side x side PNG of one RGBA colour under Cursor\Img; returns its
     // program path.
     std::string WriteCursorImage(const std::string& name, std::uint32_t side, std::array<std::uint8_t, 4> rgba) {
-        std::vector<std::uint8_t> pixels;
-        for (std::uint32_t i = 0; i < side * side; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-        const auto path = file("Cursor/Img/" + name + ".png");
-        std::filesystem::create_directories(path.parent_path());
-        EXPECT_TRUE(sim::WritePngRgba(path.string(), side, side, pixels));
+        WriteOneColourPng(file("Cursor/Img/" + name + ".png"), side, side, rgba);
         return app::s_ExePath + "Cursor\\Img\\" + name + ".png";
     }
 

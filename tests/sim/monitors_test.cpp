@@ -15,7 +15,6 @@
 #include "engines/ImageScale.h"
 #include "platform/Foreground.h"
 #include "platform/Monitors.h"
-#include "platform/sim/PngWriter.h"
 #include "tests/sim/EffectsFixture.h"
 #include "tests/support/ControllerView.h"
 
@@ -334,9 +333,8 @@ TEST_F(MonitorScaleTest, WindowsTakeTheScaleOfEachMonitorTheyMoveOnto) {
 class ScaledImageCacheTest : public testsupport::SimFixture {
 protected:
     std::string Write(const std::string& name, std::uint32_t side) {
-        const std::string path = file(name).string();
-        EXPECT_TRUE(sim::WritePngRgba(path, side, side, std::vector<std::uint8_t>(side * side * 4, 200)));
-        return path;
+        testsupport::WriteOneColourPng(file(name), side, side, {200, 200, 200, 200});
+        return file(name).string();
     }
 };
 

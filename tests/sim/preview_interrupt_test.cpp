@@ -157,11 +157,7 @@ TEST_F(PreviewTest, ASignalEndsTheWaitForAPointerScriptFromAFifo) {
 // ends, and the program's forms are gone.
 TEST_F(PreviewTest, AStopDuringStartUpEndsTheRunAtTheNextRead) {
     const preview::PrivateProgramFolder folder(pack());
-    preview::RunSetup setup;
-    setup.programFolder = folder.path();
-    setup.durationMs = 100;
-    setup.screen = {160, 120};
-    setup.start = {80, 60};
+    const preview::RunSetup setup = SetupOfRun(folder.path(), 100, {160, 120}, nullptr);
     int reads = 0;
     preview::RunHooks hooks;
     hooks.checkStop = [&reads] {

@@ -37,12 +37,7 @@ class PreviewRunTest : public PreviewTest {
 protected:
     std::string TraceOfRun(bool hookMissing) {
         const preview::PrivateProgramFolder folder(pack());
-        preview::RunSetup setup;
-        setup.programFolder = folder.path();
-        setup.durationMs = 600;
-        setup.screen = {320, 240};
-        setup.start = {160, 120};
-        setup.path = [] { return preview::BuiltInPathSource("circle", {320, 240}, {160, 120}, 600); };
+        preview::RunSetup setup = SetupOfRun(folder.path(), 600, {320, 240}, "circle");
         setup.hookMissing = hookMissing;
         std::ostringstream text;
         preview::TraceWriter trace(text);
@@ -135,13 +130,8 @@ TEST_F(PreviewRunTest, RetainedDrawingShowsWhatTheLiteralPathShows) {
         for (const Path path : {Path::Literal, Path::Retained}) {
             const int i = path == Path::Retained;
             const preview::PrivateProgramFolder folder(pack());
-            preview::RunSetup setup;
-            setup.programFolder = folder.path();
-            setup.durationMs = 800;
-            setup.screen = {240, 180};
-            setup.start = {120, 90};
+            preview::RunSetup setup = SetupOfRun(folder.path(), 800, {240, 180}, "figure8");
             setup.drawingPath = path;
-            setup.path = [] { return preview::BuiltInPathSource("figure8", {240, 180}, {120, 90}, 800); };
             std::ostringstream text;
             preview::TraceWriter trace(text);
             preview::RunHooks hooks;

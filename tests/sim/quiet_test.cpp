@@ -102,10 +102,8 @@ protected:
                   "[Spawn]\r\nState=1\r\nCursorType=2\r\nCursorSubType=7\r\n"
                   "[Chain]\r\nState=1\r\nCursorType=1\r\nCursorSubType=0\r\n");
         for (const char* name : {"a", "b"}) {
-            const std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
-            const auto path = file(std::string("Cursor/Img/") + name + ".png");
-            std::filesystem::create_directories(path.parent_path());
-            sim::WritePngRgba(path.string(), 4, 4, rgba);
+            testsupport::WriteOneColourPng(file(std::string("Cursor/Img/") + name + ".png"), 4, 4,
+                                           {200, 200, 200, 200});
             images_.push_back(app::s_ExePath + "Cursor\\Img\\" + name + ".png");
         }
     }

@@ -9,7 +9,6 @@
 #include "app/Messages.h"
 #include "controller/HookWatch.h"
 #include "controller/MessageForm.h"
-#include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
 #include "tests/support/ControllerView.h"
 
@@ -25,10 +24,7 @@ protected:
         WriteFile("Category.ini",
                   "[General]\r\nCount=1\r\nName0=Ring\r\n"
                   "[Ring]\r\nState=1\r\nCursorType=3\r\nCursorSubType=5\r\n");
-        const std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
-        const auto path = file("Cursor/Img/a.png");
-        std::filesystem::create_directories(path.parent_path());
-        sim::WritePngRgba(path.string(), 4, 4, rgba);
+        testsupport::WriteOneColourPng(file("Cursor/Img/a.png"), 4, 4, {200, 200, 200, 200});
     }
 
     // The program with a ring of three standing windows.

@@ -171,10 +171,13 @@ TEST_F(SimFilesTest, AFolderIsListedByNameWithThePatternMatchedWithoutCase) {
 }
 
 TEST_F(SimFilesTest, AFolderIsListedInNtfsOrderNotByBytes) {
-    for (const char* name : {"a_b.png", "B.png", "ab.png", "a.png"}) Touch(std::string("order/") + name);
+    // The host's names are UTF-8: a-umlaut sorts with A-umlaut, after 'Z'.
+    for (const char* name : {"a_b.png", "\xC3\x84" "b.png", "B.png", "ab.png", "\xC3\xA4.png", "a.png", "z.png"})
+        Touch(std::string("order/") + name);
     std::vector<std::string> names;
     for (const auto& e : platform::ListFiles(ProgramPath("order\\"), "*.png")) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "ab.png", "a_b.png", "B.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "ab.png", "a_b.png", "B.png", "z.png", "\xC3\xA4.png",
+                                               "\xC3\x84" "b.png"}));
 }
 
 TEST_F(SimFilesTest, FoldersAndFilesAreToldApart) {

@@ -14,7 +14,6 @@
 #include "controller/MessageForm.h"
 #include "effects/ImageCache.h"
 #include "effects/WindowPool.h"
-#include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
 #include "tests/support/ControllerView.h"
 
@@ -239,8 +238,7 @@ class ImageCacheTest : public testsupport::SimFixture {};
 TEST_F(ImageCacheTest, KeysByPathAndScaleAndReadsAChangedFileAgainInPlace) {
     WriteFile("x.png", "");
     const std::string path = file("x.png").string();
-    std::vector<std::uint8_t> pixels(4 * 4 * 4, 90);
-    ASSERT_TRUE(sim::WritePngRgba(path, 4, 4, pixels));
+    testsupport::WriteOneColourPng(path, 4, 4, {90, 90, 90, 90});
 
     effects::ImageCache cache;
     int scaledLoads = 0;
@@ -259,8 +257,7 @@ TEST_F(ImageCacheTest, KeysByPathAndScaleAndReadsAChangedFileAgainInPlace) {
 
     // Another size on disk: both scales are read again and replace their
     // entries, so the cache still holds one image per file and scale.
-    std::vector<std::uint8_t> bigger(5 * 5 * 4, 90);
-    ASSERT_TRUE(sim::WritePngRgba(path, 5, 5, bigger));
+    testsupport::WriteOneColourPng(path, 5, 5, {90, 90, 90, 90});
     EXPECT_EQ(cache.Get(path)->Width(), 5u);
     EXPECT_EQ(cache.Get({path, 200}, twice)->Width(), 10u);
     EXPECT_EQ(cache.Size(), 2u);

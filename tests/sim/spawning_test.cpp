@@ -8,7 +8,6 @@
 #include "effects/EffectEvents.h"
 #include "effects/Random.h"
 #include "platform/Application.h"
-#include "platform/sim/PngWriter.h"
 #include "tests/sim/SimFixture.h"
 #include "tests/support/ControllerView.h"
 
@@ -32,10 +31,8 @@ protected:
                   "[Off]\r\nState=0\r\nCursorType=3\r\n"
                   "[Odd]\r\nState=1\r\nCursorType=5\r\nTimer=1\r\nInterval=70\r\n");
         for (const char* name : {"a", "b", "c"}) {
-            const std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
-            const auto path = file(std::string("Cursor/Img/") + name + ".png");
-            std::filesystem::create_directories(path.parent_path());
-            sim::WritePngRgba(path.string(), 4, 4, rgba);
+            testsupport::WriteOneColourPng(file(std::string("Cursor/Img/") + name + ".png"), 4, 4,
+                                           {200, 200, 200, 200});
             images_.push_back(app::s_ExePath + "Cursor\\Img\\" + name + ".png");
         }
         StartProgram({effects::DrawingPath::Retained, &created_});

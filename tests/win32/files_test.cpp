@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/win32/Win32Handles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/win32/Win32TestSupport.h"
 
@@ -63,6 +64,22 @@ TEST(FilesOrderTest, ListsInNtfsOrderWhateverTheFileSystemKeeps) {
     for (const char* name : {"a_b.png", "B.png", "ab.png", "a.png", "_.png"}) Touch(folder.Path() + name);
     EXPECT_EQ(Names(platform::ListFiles(folder.Path(), "*.png")),
               (std::vector<std::string>{"a.png", "ab.png", "a_b.png", "B.png", "_.png"}));
+}
+
+// Names beyond ASCII, which the listing gives in the ANSI code page, are in
+// the order of their UTF-16 with every character upper-cased, as on the sim.
+TEST(FilesOrderTest, ListsNamesBeyondAsciiInTheOrderOfTheirUtf16) {
+    testsupport::TempFolder folder;
+    const std::wstring names[] = {L"\u00C4b.png", L"z.png", L"\u00E4.png"};
+    for (const std::wstring& name : names) {
+        const HANDLE file = CreateFileW((platform::win32::WideFromAnsi(folder.Path()) + name).c_str(), GENERIC_WRITE,
+                                        0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+    EXPECT_EQ(Names(platform::ListFiles(folder.Path(), "*.png")),
+              (std::vector<std::string>{"z.png", platform::win32::AnsiFromWide(L"\u00E4.png"),
+                                        platform::win32::AnsiFromWide(L"\u00C4b.png")}));
 }
 
 TEST_F(FilesTest, AFolderThatIsNotThereListsNothing) {
