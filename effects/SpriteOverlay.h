@@ -24,8 +24,10 @@ namespace effects {
 
 class SpriteOverlay {
 public:
-    // The overlay's frame interval.
-    static constexpr std::uint32_t kFrameMs = 16;
+    // The overlay's frame interval: about 30 a second, as often as the
+    // quickest particles change and no more, since every update hands the
+    // whole bounding box to the system.
+    static constexpr std::uint32_t kFrameMs = 33;
 
     SpriteOverlay();
     ~SpriteOverlay();

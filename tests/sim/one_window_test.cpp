@@ -289,7 +289,7 @@ TEST_F(OneWindowProgramTest, EveryCategoryOfThePackShowsTheSameScreenAndTraceInB
         EXPECT_GT(each.mostEffectWindows, 0u);
         // Many moments compare: the overlay is behind only for a frame
         // interval after a change.
-        EXPECT_GT(one.screens.size(), 25u);
+        EXPECT_GT(one.screens.size(), 10u);
         std::size_t differing = 0;
         std::uint64_t first = 0;
         for (const auto& [t, hash] : one.screens) {
