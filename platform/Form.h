@@ -19,6 +19,7 @@ enum class FormStyle {
     Hidden,   // never shown: a message target only
     Dialog,   // fixed single border, system menu only, centred on the screen
     Overlay,  // borderless, stay-on-top, parented to the desktop window
+    Sprite,   // no system window at all: something else draws it (SpriteOverlay)
 };
 
 struct FormSpec {

@@ -16,7 +16,7 @@ namespace option = platform::option;
 
 namespace {
 
-constexpr platform::Size kClientSize{420, 429};
+constexpr platform::Size kClientSize{420, 451};
 constexpr std::int32_t kProgramColumnWidth = 180;
 
 // Characters a Windows file name cannot hold; '|' also separates the stored list.
@@ -35,7 +35,7 @@ std::optional<storage::Hotkey> AcceptedHotkey(const std::string& text) {
 
 TOptionsF::TOptionsF(OptionsOwner owner)
     : platform::Form({platform::FormStyle::Dialog, "Nuxo Cursor Options", kClientSize}),
-      GroupBox_Effects({this, 8, 8, 404, 128, " Effects "}),
+      GroupBox_Effects({this, 8, 8, 404, 150, " Effects "}),
       CheckBox_QuietFullScreen(
           {&GroupBox_Effects, 12, 20, 380, 17, "Quiet while a program fills the screen (games, videos, slide shows)"}),
       CheckBox_FollowSystemAnimations(
@@ -43,7 +43,8 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       CheckBox_ClickRipple({&GroupBox_Effects, 12, 64, 380, 17, "Ripple where the left or right button is pressed"}),
       CheckBox_HideFromCapture({&GroupBox_Effects, 12, 86, 380, 17, "Hide effects from screen capture"}),
       Label_CaptureReason({&GroupBox_Effects, 30, 106, 0, 0, "", option::kHidden}),
-      GroupBox_Exclude({this, 8, 144, 404, 144, " Excluded programs "}),
+      CheckBox_OneWindow({&GroupBox_Effects, 12, 124, 380, 17, "Draw all effects in one window (uses less CPU)"}),
+      GroupBox_Exclude({this, 8, 166, 404, 144, " Excluded programs "}),
       Label_Exclude({&GroupBox_Exclude, 12, 17, 0, 0, "Effects are quiet while one of these programs is in front:"}),
       ListView_Exclude({&GroupBox_Exclude, 12, 34, 214, 74, "", 0, kProgramColumnWidth}),
       Button_ExcludeRemove({&GroupBox_Exclude, 234, 34, 158, 25, "Remove"}),
@@ -51,7 +52,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Label_FrontProgram({&GroupBox_Exclude, 236, 93, 156, 13, ""}),
       Edit_Exclude({&GroupBox_Exclude, 12, 115, 214, 21, ""}),
       Button_ExcludeAdd({&GroupBox_Exclude, 234, 113, 158, 25, "Add"}),
-      GroupBox_Hotkeys({this, 8, 296, 404, 92, " Hotkeys "}),
+      GroupBox_Hotkeys({this, 8, 318, 404, 92, " Hotkeys "}),
       Label_ToggleHotkey({&GroupBox_Hotkeys, 12, 22, 0, 0, "Switch the effects on and off:"}),
       Edit_ToggleHotkey({&GroupBox_Hotkeys, 160, 19, 100, 21, ""}),
       Label_ToggleState({&GroupBox_Hotkeys, 268, 22, 0, 0, ""}),
@@ -59,9 +60,9 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Edit_SettingsHotkey({&GroupBox_Hotkeys, 160, 46, 100, 21, ""}),
       Label_SettingsState({&GroupBox_Hotkeys, 268, 49, 0, 0, ""}),
       Label_HotkeyHelp({&GroupBox_Hotkeys, 12, 72, 0, 0, "Ctrl, Alt, Shift, Win joined by + and at most one key: Alt+Z, Ctrl+Shift+F9"}),
-      Button_OK({this, 177, 396, 75, 25, "OK", option::kDefaultButton}),
-      Button_Cancel({this, 257, 396, 75, 25, "Cancel"}),
-      Button_Apply({this, 337, 396, 75, 25, "Apply"}),
+      Button_OK({this, 177, 418, 75, 25, "OK", option::kDefaultButton}),
+      Button_Cancel({this, 257, 418, 75, 25, "Cancel"}),
+      Button_Apply({this, 337, 418, 75, 25, "Apply"}),
       owner_(std::move(owner)) {
     Button_OK.OnClick = app::ReportingErrors(this, &TOptionsF::Button_OKClick);
     Button_Cancel.OnClick = app::ReportingErrors(this, &TOptionsF::Button_CancelClick);
@@ -97,6 +98,7 @@ void TOptionsF::LoadOptions(const storage::EffectOptions& options) {
     CheckBox_FollowSystemAnimations.SetChecked(options.FollowSystemAnimations);
     CheckBox_ClickRipple.SetChecked(options.ClickRipple);
     CheckBox_HideFromCapture.SetChecked(options.HideFromCapture);
+    CheckBox_OneWindow.SetChecked(options.OneWindow);
     ListView_Exclude.Clear();
     for (const std::string& name : options.Exclude) ListView_Exclude.AddItem(name);
     Edit_Exclude.SetText("");
@@ -120,6 +122,7 @@ std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
     options.ClickRipple = CheckBox_ClickRipple.Checked();
     // A greyed box keeps what was stored: the system cannot change it here.
     if (CheckBox_HideFromCapture.Enabled()) options.HideFromCapture = CheckBox_HideFromCapture.Checked();
+    options.OneWindow = CheckBox_OneWindow.Checked();
     options.Exclude.clear();
     for (int i = 0; i < ListView_Exclude.Count(); ++i) options.Exclude.push_back(ListView_Exclude.ItemCaption(i));
 

@@ -34,13 +34,6 @@ LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
 LayeredCanvas::~LayeredCanvas() = default;
 
 namespace {
-std::uint32_t Premultiply(std::uint32_t argb) {
-    const std::uint32_t a = argb >> 24;
-    std::uint32_t out = a << 24;
-    for (int shift : {16, 8, 0}) out |= (((argb >> shift) & 0xFF) * a + 127) / 255 << shift;
-    return out;
-}
-
 Size Upload(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, LayeredCanvas::Show show) {
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
     window.SetExtendedStyle(window.ExtendedStyle() | exstyle::kLayered | exstyle::kToolWindow |

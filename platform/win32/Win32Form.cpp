@@ -127,7 +127,8 @@ struct WindowPlacement {
 WindowPlacement PlacementFor(const FormSpec& description) {
     WindowPlacement placement;
     switch (description.style) {
-        case FormStyle::Hidden: placement.style = kHiddenStyle; break;
+        case FormStyle::Hidden:
+        case FormStyle::Sprite: placement.style = kHiddenStyle; break;
         case FormStyle::Overlay:
             placement.style = kOverlayStyle;
             placement.exStyle = kOverlayExStyle;
@@ -152,6 +153,7 @@ WindowPlacement PlacementFor(const FormSpec& description) {
 
 // The system window of a new form, bound to `form` from its first message.
 WindowHandle CreateFor(const FormSpec& description, Form* form) {
+    if (description.style == FormStyle::Sprite) return 0;
     RegisterFormClass();
     const WindowPlacement placement = PlacementFor(description);
     const RECT& bounds = placement.bounds;
