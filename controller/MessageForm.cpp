@@ -279,7 +279,8 @@ void TMessageF::SpawnRipple(platform::Point at) {
     // category's own sequence is the same with ripples or without.
     const effects::ImageKey key = ImageAt(path, at);
     auto ripple = std::make_unique<effects::TItemFrom>(WiringForWindows(), Images_.Get(key), kOpaque,
-                                                       effects::ParticleKind::Zoom, effects::Colouring::AsDrawn);
+                                                       effects::ParticleKind::Zoom, effects::Colouring::AsDrawn,
+                                                       effects::PixelScale{key.scalePercent});
     FollowScale(*ripple, Images_, key);
     ReportCreated(*ripple, path);
     ripple->StartPt = at;
@@ -434,18 +435,20 @@ std::string TMessageF::PickImagePath(std::int32_t index, bool random) {
 std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
                                                                   std::int32_t kind, effects::TChainForm* leader) {
     const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
-    // Drawn at the scale of the monitor it appears on: where it is shown.
+    // Drawn at the scale of the monitor it appears on, where it is shown;
+    // its distances and speeds are taken at the same scale.
     const effects::ImageKey key = ImageAt(path, app::g_pt_MousePos);
+    const effects::PixelScale scale{key.scalePercent};
     std::shared_ptr<platform::Bitmap> image = Images_.Get(key);
     const effects::Colouring colouring =
         app::g_b_RandomColor ? effects::Colouring::RandomTint : effects::Colouring::AsDrawn;
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
         window = std::make_unique<effects::TChainForm>(WiringForWindows(), std::move(image), SpawnAlpha_,
-                                                       static_cast<effects::ChainKind>(kind), colouring, leader);
+                                                       static_cast<effects::ChainKind>(kind), colouring, leader, scale);
     else
         window = std::make_unique<effects::TItemFrom>(WiringForWindows(), std::move(image), SpawnAlpha_,
-                                                      static_cast<effects::ParticleKind>(kind), colouring);
+                                                      static_cast<effects::ParticleKind>(kind), colouring, scale);
     FollowScale(*window, Images_, key);
     ReportCreated(*window, path);
     return window;

@@ -1,10 +1,11 @@
 // TChainForm, a chain link: how each link moves in its head's tick. Kind 0
 // eases the head towards the pointer and every other link towards its leader
-// (EaseToward, factors in tenths); kind 1 is a delay line in which each link
-// takes the place its leader was drawn at one tick before. Other kinds stay
-// where ShowAt put them. Only the head runs its timer: each link's frame is
-// followed by its follower's, down the chain, in one loop. Links join and
-// leave the chain themselves, so that no link ever points at one that went.
+// (EaseToward, factors in tenths, offsets in pixels at the chain's scale);
+// kind 1 is a delay line in which each link takes the place its leader was
+// drawn at one tick before. Other kinds stay where ShowAt put them. Only the
+// head runs its timer: each link's frame is followed by its follower's, down
+// the chain, in one loop. Links join and leave the chain themselves, so that
+// no link ever points at one that went.
 #include "app/Global.h"
 #include "effects/ParticleMotion.h"
 #include "effects/TailBaseForm.h"
@@ -24,28 +25,30 @@ constexpr std::size_t kLinkOffsetY = 5;
 
 // The head measures its last drawn place against the previous pointer
 // position and lands relative to the latest one.
-Point EaseHead(Point last, const std::array<std::int32_t, 10>& v) {
+// The offsets are pixels, taken at the chain's scale.
+Point EaseHead(Point last, const std::array<std::int32_t, 10>& v, PixelScale scale) {
     const float f = TenthsFactor(v[kHeadFactor]);
     const Point before = app::g_pt_LastMousePos;
     const Point now = app::g_pt_MousePos;
-    return {EaseToward(last.x, before.x, v[kHeadOffsetX], now.x, f),
-            EaseToward(last.y, before.y, v[kHeadOffsetY], now.y, f)};
+    return {EaseToward(last.x, before.x, ScalePixels(v[kHeadOffsetX], scale), now.x, f),
+            EaseToward(last.y, before.y, ScalePixels(v[kHeadOffsetY], scale), now.y, f)};
 }
 
 // Inside the leader's frame the leader has just been drawn (or found nothing
 // to draw), so its LastPos equals its Pos.
-Point EaseLink(Point last, const TChainForm& leader, const std::array<std::int32_t, 10>& v) {
+Point EaseLink(Point last, const TChainForm& leader, const std::array<std::int32_t, 10>& v, PixelScale scale) {
     const float f = TenthsFactor(v[kLinkFactor]);
     const Point ll = leader.GetLastPos();
     const Point lp = leader.GetPos();
-    return {EaseToward(last.x, ll.x, v[kLinkOffsetX], lp.x, f), EaseToward(last.y, ll.y, v[kLinkOffsetY], lp.y, f)};
+    return {EaseToward(last.x, ll.x, ScalePixels(v[kLinkOffsetX], scale), lp.x, f),
+            EaseToward(last.y, ll.y, ScalePixels(v[kLinkOffsetY], scale), lp.y, f)};
 }
 
 }  // namespace
 
 TChainForm::TChainForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
-                       ChainKind kind, Colouring colouring, TChainForm* leader)
-    : TBaseForm(wiring, std::move(image), alpha, static_cast<std::int32_t>(kind), colouring),
+                       ChainKind kind, Colouring colouring, TChainForm* leader, PixelScale scale)
+    : TBaseForm(wiring, std::move(image), alpha, static_cast<std::int32_t>(kind), colouring, scale),
       motion_(kind),
       Leader(leader) {
     if (Leader) {
@@ -70,7 +73,10 @@ TChainForm::~TChainForm() {
 
 void TChainForm::Advance() {
     switch (motion_) {
-        case ChainKind::Ease: Pos = Leader ? EaseLink(LastPos, *Leader, Value) : EaseHead(LastPos, Value); break;
+        case ChainKind::Ease:
+            Pos = Leader ? EaseLink(LastPos, *Leader, Value, GeometryScale())
+                         : EaseHead(LastPos, Value, GeometryScale());
+            break;
         case ChainKind::DelayLine:
             // A link's own place was set by its leader earlier in this tick.
             if (!Leader) Pos = app::g_pt_MousePos;

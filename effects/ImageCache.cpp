@@ -1,7 +1,10 @@
 #include "effects/ImageCache.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
+#include "engines/AsciiCase.h"
 #include "engines/ImageLimits.h"
 
 namespace effects {
@@ -22,12 +25,39 @@ std::string ImageCache::DoubleDensityPath(const std::string& path) {
     return path.substr(0, dot) + "@2x" + path.substr(dot);
 }
 
+namespace {
+
+// The file `path` names, in the case the folder holds its name in, if it is
+// there: the folder's listing matches without regard to case on both
+// backends, whatever the file system beneath does.
+std::optional<std::string> FileAsListed(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/") + 1;  // 0 without a folder
+    const std::string folder = path.substr(0, cut);
+    const std::string name = path.substr(cut);
+    if (name.empty()) return std::nullopt;
+    for (const platform::FolderEntry& entry : platform::ListFiles(folder, name))
+        if (!entry.isDirectory && platform::SameIgnoringAsciiCase(entry.name, name)) return folder + entry.name;
+    return std::nullopt;
+}
+
+}  // namespace
+
 ImageSource ImageCache::SourceOf(const ImageKey& key) {
     if (key.scalePercent >= kDoubleScale && !key.path.empty()) {
-        const std::string doubled = DoubleDensityPath(key.path);
-        if (platform::ReadFileStamp(doubled).exists) return {doubled, kDoubleScale};
+        if (std::optional<std::string> doubled = FileAsListed(DoubleDensityPath(key.path)))
+            return {*doubled, kDoubleScale};
     }
     return {key.path, kNaturalScale};
+}
+
+std::vector<platform::FolderEntry> ImagesOfTheirOwn(std::vector<platform::FolderEntry> entries) {
+    std::set<std::string> variants;
+    for (const platform::FolderEntry& entry : entries)
+        if (!entry.isDirectory) variants.insert(platform::AsciiLowered(ImageCache::DoubleDensityPath(entry.name)));
+    std::erase_if(entries, [&](const platform::FolderEntry& entry) {
+        return !entry.isDirectory && variants.count(platform::AsciiLowered(entry.name)) > 0;
+    });
+    return entries;
 }
 
 std::uint32_t ImageCache::ScaledExtent(std::uint32_t extent, std::int32_t from, std::int32_t to) {

@@ -13,7 +13,10 @@
 // At a scale of 200 and more, a file NAME@2x.png beside NAME.png (an image
 // drawn at twice the density) is the one read; it counts as twice its own
 // size, so it is drawn at its own size at 200. Any other scale is met by one
-// smooth resize when the entry is made, never per frame.
+// smooth resize when the entry is made, never per frame. Such a file is a
+// variant of its image, never an image of its own while the image is there
+// (ImagesOfTheirOwn); its name is matched without regard to ASCII case, as
+// Windows' file systems match names, on both backends.
 //
 // Windows hold the shared image read-only; a window that changes its pixels
 // (random colour) takes a private copy first. An image that cannot be loaded
@@ -25,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <utility>
+
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
@@ -70,8 +75,9 @@ public:
     // on the file (so that it can be edited while the category is applied).
     static std::unique_ptr<platform::Bitmap> LoadFile(const ImageKey& key);
 
-    // The file an image of `key` is made from: NAME@2x.png when the scale is
-    // kDoubleScale or more and that file exists, the key's path otherwise.
+    // The file an image of `key` is made from: NAME@2x.png (in whatever
+    // case the folder holds it) when the scale is kDoubleScale or more and
+    // that file exists, the key's path otherwise.
     static ImageSource SourceOf(const ImageKey& key);
     // "dir\NAME@2x.png" for "dir\NAME.png" (before the extension, if any).
     static std::string DoubleDensityPath(const std::string& path);
@@ -96,5 +102,12 @@ private:
     std::map<ImageKey, Entry> entries_;
     std::uint64_t loads_ = 0;
 };
+
+// A folder's entries without the double-density variants (NAME@2x.png) of
+// files it also holds: those are drawn for their image, so a list of images
+// neither shows nor counts them, and nothing chooses them by themselves. A
+// variant whose image is missing stays, as an image like any other. Folders
+// and the order are kept.
+std::vector<platform::FolderEntry> ImagesOfTheirOwn(std::vector<platform::FolderEntry> entries);
 
 }  // namespace effects

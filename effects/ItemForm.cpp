@@ -16,6 +16,11 @@
 //    rests P3, then ends; Y and the fade run over the whole N. Reseed takes
 //    the phases from Value[2] to Value[4] (wait and rest below 0 count as 0,
 //    a glide below 1 takes the default).
+// Every distance and speed in pixels, drawn or given, is taken at the
+// particle's scale (Px) once it is known, so that at 200 % the path is twice
+// the path at 100 % from the same draws; frame counts, angles, percentages
+// and factors in tenths are not pixels and stay as they are.
+//
 // A divisor of 0 counts as 1 everywhere (GuardedDiv), so a kind-7 particle
 // shown without Reseed (N = 0) draws once, invisible, and ends in its first
 // timer frame.
@@ -67,10 +72,16 @@ std::int32_t DrawGravity() { return RandomIn(1, kGravitySpread); }
 std::int32_t DrawJitter() { return RandomIn(-1, 3); }
 std::int32_t DrawSign() { return r() % 2 == 1 ? 1 : -1; }
 
+// A distance or speed in pixels at the particle's scale.
+std::int32_t Px(const TItemFrom& p, std::int32_t pixels) { return ScalePixels(pixels, p.GeometryScale()); }
+Point Px(const TItemFrom& p, Point pixels) { return {Px(p, pixels.x), Px(p, pixels.y)}; }
+
 // rnd(n / 2) + n: a base with up to half of it again at random.
 std::int32_t WithHalfMore(std::int32_t n) { return WrapAdd(rnd(n / 2), n); }
-// rnd(2 n) + centre - n: within n either side of the centre.
-std::int32_t Around(std::int32_t centre, std::int32_t n) { return WrapSub(WrapAdd(rnd(WrapMul(2, n)), centre), n); }
+// centre + rnd(2 n) - n: within n pixels either side of the centre.
+std::int32_t Around(const TItemFrom& p, std::int32_t centre, std::int32_t n) {
+    return WrapAdd(centre, Px(p, WrapSub(rnd(WrapMul(2, n)), n)));
+}
 
 std::int32_t PhaseSum(const std::array<std::int32_t, 4>& p) {
     return WrapAdd(WrapAdd(p[0], p[1]), WrapAdd(p[2], p[3]));
@@ -91,9 +102,9 @@ std::int32_t SetUpScatterOrBurst(TItemFrom& p, std::int32_t alpha) {
 std::int32_t SetUpBounce(TItemFrom& p, std::int32_t alpha) {
     const std::int32_t interval = RandomIn(kBriskBase, kBriskSpread);
     p.EndPt.y = p.Screen.bottom;
-    p.VelY = RandomIn(-20, 10);
-    p.VelX = RandomIn(-10, 20);
-    p.Gravity = DrawGravity();
+    p.VelY = Px(p, RandomIn(-20, 10));
+    p.VelX = Px(p, RandomIn(-10, 20));
+    p.Gravity = Px(p, DrawGravity());
     p.AlphaFrom = p.AlphaTo = alpha;
     return interval;
 }
@@ -106,9 +117,9 @@ std::int32_t SetUpHangDrop(TItemFrom& p) {
     p.Phase[1] = RandomIn(5, 10);
     p.Phase[2] = RandomIn(5, 10);
     p.Phase[3] = 0;
-    p.VelY = RandomIn(5, 10);
+    p.VelY = Px(p, RandomIn(5, 10));
     p.VelX = 0;
-    p.Gravity = DrawGravity();
+    p.Gravity = Px(p, DrawGravity());
     p.AlphaFrom = p.AlphaTo = kOpaque;
     return interval;
 }
@@ -131,7 +142,8 @@ std::int32_t SetUpOrbit(TItemFrom& p, std::int32_t alpha) {
 
 std::int32_t SetUpGlide(TItemFrom& p, std::int32_t alpha) {
     p.StartPt = Mouse();
-    p.EndPt = {WrapAdd(Mouse().x, kGlideDefaultOffset.x), WrapAdd(Mouse().y, kGlideDefaultOffset.y)};
+    const Point offset = Px(p, kGlideDefaultOffset);
+    p.EndPt = {WrapAdd(Mouse().x, offset.x), WrapAdd(Mouse().y, offset.y)};
     p.Phase = {kGlideDefaultWait, kGlideDefaultFrames, kGlideDefaultRest, 0};
     p.AlphaFrom = alpha;
     p.AlphaTo = 0;
@@ -140,8 +152,8 @@ std::int32_t SetUpGlide(TItemFrom& p, std::int32_t alpha) {
 
 std::int32_t SetUpDrip(TItemFrom& p, std::int32_t alpha) {
     const std::int32_t interval = RandomIn(kBriskBase, kBriskSpread);
-    p.StartPt.x = WrapAdd(RandomIn(-5, 11), Mouse().x);
-    p.StartPt.y = WrapAdd(RandomIn(-5, 11), Mouse().y);
+    p.StartPt.x = WrapAdd(Px(p, RandomIn(-5, 11)), Mouse().x);
+    p.StartPt.y = WrapAdd(Px(p, RandomIn(-5, 11)), Mouse().y);
     p.EndPt = p.StartPt;
     p.AlphaFrom = alpha;
     p.AlphaTo = 0;
@@ -153,8 +165,8 @@ std::int32_t SetUpToss(TItemFrom& p, std::int32_t alpha) {
     const std::int32_t interval = RandomIn(kBriskBase, kBriskSpread);
     p.Phase[0] = RandomIn(50, 25);
     p.StartPt = Mouse();
-    p.EndPt.x = WrapAdd(WrapMul(RandomIn(50, 50), sg), Mouse().x);
-    p.EndPt.y = WrapSub(Mouse().y, RandomIn(50, 50));
+    p.EndPt.x = WrapAdd(WrapMul(Px(p, RandomIn(50, 50)), sg), Mouse().x);
+    p.EndPt.y = WrapSub(Mouse().y, Px(p, RandomIn(50, 50)));
     p.AlphaFrom = alpha;
     p.AlphaTo = 0;
     return interval;
@@ -164,13 +176,13 @@ std::int32_t SetUpZigZag(TItemFrom& p, std::int32_t alpha) {
     const std::int32_t sg = BackwardsSign();
     const std::int32_t interval = RandomIn(kBriskBase, kBriskSpread);
     p.Phase[0] = RandomIn(50, 25);
-    p.StartPt.y = WrapAdd(RandomIn(-5, 11), Mouse().y);
-    p.StartPt.x = WrapAdd(WrapMul(RandomIn(5, 6), sg), Mouse().x);
-    p.EndPt.x = WrapAdd(WrapMul(RandomIn(80, 100), sg), Mouse().x);
+    p.StartPt.y = WrapAdd(Px(p, RandomIn(-5, 11)), Mouse().y);
+    p.StartPt.x = WrapAdd(WrapMul(Px(p, RandomIn(5, 6)), sg), Mouse().x);
+    p.EndPt.x = WrapAdd(WrapMul(Px(p, RandomIn(80, 100)), sg), Mouse().x);
     p.EndPt.y = p.StartPt.y;
     p.AlphaFrom = alpha;
-    p.VelY = RandomIn(-5, 11);
-    p.Range = RandomIn(20, 40);
+    p.VelY = Px(p, RandomIn(-5, 11));
+    p.Range = Px(p, RandomIn(20, 40));
     p.AlphaTo = 0;
     return interval;
 }
@@ -179,8 +191,8 @@ std::int32_t SetUpSwarm(TItemFrom& p, std::int32_t alpha) {
     const std::int32_t interval = RandomIn(kCalmBase, kCalmSpread);
     p.AlphaFrom = alpha;
     p.StartPt = Mouse();
-    p.EndPt.x = DrawJitter();
-    p.EndPt.y = DrawJitter();
+    p.EndPt.x = Px(p, DrawJitter());
+    p.EndPt.y = Px(p, DrawJitter());
     p.Range = RandomIn(1, 9);
     p.Swirl = RandomIn(0, 5);
     p.SignX = DrawSign();
@@ -208,8 +220,8 @@ std::int32_t SetUp(TItemFrom& p, std::int32_t alpha) {
 // ---------------------------------------------------------------- Reseed
 
 void ReseedPath(TItemFrom& p, const Values& v) {
-    p.EndPt.x = Around(Mouse().x, v[0]);
-    p.EndPt.y = Around(Mouse().y, v[1]);
+    p.EndPt.x = Around(p, Mouse().x, v[0]);
+    p.EndPt.y = Around(p, Mouse().y, v[1]);
     // The flight's random part comes from the vertical spread.
     p.Phase[0] = WrapAdd(rnd(v[1] / 2), v[2]);
 }
@@ -221,8 +233,8 @@ void ReseedBurst(TItemFrom& p, const Values& v) {
 }
 
 void ReseedBounce(TItemFrom& p, const Values& v) {
-    p.VelX = WrapSub(rnd(v[0]), v[0] / 2);
-    p.VelY = WrapSub(rnd(v[1] / 2), v[1]);
+    p.VelX = Px(p, WrapSub(rnd(v[0]), v[0] / 2));
+    p.VelY = Px(p, WrapSub(rnd(v[1] / 2), v[1]));
 }
 
 void ReseedHangDrop(TItemFrom& p, const Values& v) {
@@ -230,9 +242,9 @@ void ReseedHangDrop(TItemFrom& p, const Values& v) {
     p.Phase[1] = WithHalfMore(v[1]);
     p.Phase[2] = WithHalfMore(v[1]);
     p.Phase[3] = 0;
-    p.VelY = WithHalfMore(v[2]);
+    p.VelY = Px(p, WithHalfMore(v[2]));
     p.VelX = 0;
-    p.Gravity = DrawGravity();
+    p.Gravity = Px(p, DrawGravity());
 }
 
 std::int32_t ZoomPercentOr(std::int32_t value, std::int32_t fallback) {
@@ -246,33 +258,33 @@ void ReseedZoom(TItemFrom& p, const Values& v) {
 }
 
 void ReseedGlide(TItemFrom& p, const Values& v) {
-    p.EndPt = {WrapAdd(p.StartPt.x, v[0]), WrapAdd(p.StartPt.y, v[1])};
+    p.EndPt = {WrapAdd(p.StartPt.x, Px(p, v[0])), WrapAdd(p.StartPt.y, Px(p, v[1]))};
     p.Phase = {std::max(v[2], 0), v[3] >= 1 ? v[3] : kGlideDefaultFrames, std::max(v[4], 0), 0};
 }
 
 void ReseedDrip(TItemFrom& p, const Values& v) {
-    p.EndPt.y = WrapAdd(WrapAdd(rnd(v[0] / 2), p.StartPt.y), v[0]);
+    p.EndPt.y = WrapAdd(p.StartPt.y, Px(p, WrapAdd(rnd(v[0] / 2), v[0])));
     p.Phase[0] = WithHalfMore(v[1]);
 }
 
 void ReseedToss(TItemFrom& p, const Values& v) {
     const std::int32_t sg = BackwardsSign();
     p.Phase[0] = WithHalfMore(v[2]);
-    p.EndPt.x = WrapAdd(WrapMul(rnd(v[0]), sg), Mouse().x);
-    p.EndPt.y = WrapSub(Mouse().y, rnd(v[1]));
+    p.EndPt.x = WrapAdd(WrapMul(Px(p, rnd(v[0])), sg), Mouse().x);
+    p.EndPt.y = WrapSub(Mouse().y, Px(p, rnd(v[1])));
 }
 
 void ReseedZigZag(TItemFrom& p, const Values& v) {
     const std::int32_t sg = BackwardsSign();
     p.Phase[0] = WithHalfMore(v[3]);
-    p.EndPt.x = WrapAdd(WrapMul(rnd(v[0]), sg), Mouse().x);
-    p.VelY = WrapSub(rnd(v[2]), v[2] / 2);
-    p.Range = WithHalfMore(v[1]);
+    p.EndPt.x = WrapAdd(WrapMul(Px(p, rnd(v[0])), sg), Mouse().x);
+    p.VelY = Px(p, WrapSub(rnd(v[2]), v[2] / 2));
+    p.Range = Px(p, WithHalfMore(v[1]));
 }
 
 void ReseedSwarm(TItemFrom& p, const Values& v) {
-    p.EndPt.x = DrawJitter();
-    p.EndPt.y = DrawJitter();
+    p.EndPt.x = Px(p, DrawJitter());
+    p.EndPt.y = Px(p, DrawJitter());
     p.Range = v[0];
     p.Swirl = rnd(v[1]);
 }
@@ -318,10 +330,10 @@ std::uint32_t ImageHeight(const TItemFrom& p) { return p.GetImage() ? p.GetImage
 // speed, throw and gravity.
 void BounceOffFloor(TItemFrom& p) {
     const Values& v = p.GetValue();
-    const std::int32_t speed = WrapAdd(rnd(v[0]), 1);
+    const std::int32_t speed = Px(p, WrapAdd(rnd(v[0]), 1));
     p.VelX = p.VelX > 0 ? speed : WrapNeg(speed);
-    p.VelY = WrapSub(rnd(v[1] / 2), v[1]);
-    p.Gravity = DrawGravity();
+    p.VelY = Px(p, WrapSub(rnd(v[1] / 2), v[1]));
+    p.Gravity = Px(p, DrawGravity());
 }
 
 std::int32_t BounceY(TItemFrom& p) {
@@ -339,6 +351,7 @@ AxisStep HangDropY(TItemFrom& p) {
 }
 
 std::int32_t OrbitThetaNow(const TItemFrom& p) { return OrbitAngle(p.Tick, p.GetValue()[1], p.GetValue()[2]); }
+std::int32_t OrbitRadius(const TItemFrom& p) { return Px(p, p.GetValue()[0]); }
 
 std::int32_t ZigZagYStep(TItemFrom& p) {
     const ZigZagStep step = ZigZagY(p.GetPos().y, p.VelY, p.StartPt.y, p.Range);
@@ -346,16 +359,21 @@ std::int32_t ZigZagYStep(TItemFrom& p) {
     return step.y;
 }
 
+// The offset from the pointer (Value[2], Value[3]) in pixels at the scale.
+Point SwarmOffset(const TItemFrom& p) { return Px(p, Point{p.GetValue()[2], p.GetValue()[3]}); }
+
 std::int32_t SwarmX(TItemFrom& p) {
-    const Values& v = p.GetValue();
-    p.StartPt.x = EaseToward(p.StartPt.x, MouseBefore().x, v[2], Mouse().x, TenthsFactor(p.Range));
-    return SwarmSwirl(p.GetLastPos().y, MouseBefore().y, v[3], TenthsFactor(p.Swirl), p.SignX, p.StartPt.x, p.EndPt.x);
+    const Point offset = SwarmOffset(p);
+    p.StartPt.x = EaseToward(p.StartPt.x, MouseBefore().x, offset.x, Mouse().x, TenthsFactor(p.Range));
+    return SwarmSwirl(p.GetLastPos().y, MouseBefore().y, offset.y, TenthsFactor(p.Swirl), p.SignX, p.StartPt.x,
+                      p.EndPt.x);
 }
 
 std::int32_t SwarmY(TItemFrom& p) {
-    const Values& v = p.GetValue();
-    p.StartPt.y = EaseToward(p.StartPt.y, MouseBefore().y, v[3], Mouse().y, TenthsFactor(p.Range));
-    return SwarmSwirl(p.GetLastPos().x, MouseBefore().x, v[2], TenthsFactor(p.Swirl), p.SignY, p.StartPt.y, p.EndPt.y);
+    const Point offset = SwarmOffset(p);
+    p.StartPt.y = EaseToward(p.StartPt.y, MouseBefore().y, offset.y, Mouse().y, TenthsFactor(p.Range));
+    return SwarmSwirl(p.GetLastPos().x, MouseBefore().x, offset.x, TenthsFactor(p.Swirl), p.SignY, p.StartPt.y,
+                      p.EndPt.y);
 }
 
 AxisStep NextX(TItemFrom& p, platform::Bitmap* frame) {
@@ -367,11 +385,12 @@ AxisStep NextX(TItemFrom& p, platform::Bitmap* frame) {
         case ParticleKind::Scatter: return ScatterX(t, n, s.x, e.x);
         case ParticleKind::Burst: return BurstX(t, p.Phase[0], n, s.x, e.x);
         case ParticleKind::Bounce: return BounceX(p.GetPos().x, p.VelX, p.Screen.left, p.Screen.right);
-        case ParticleKind::HangDrop: return {HangDropX(t, p.Phase[0], p.Phase[1], p.Phase[2], s.x, e.x), false};
+        case ParticleKind::HangDrop:
+            return {HangDropX(t, p.Phase[0], p.Phase[1], p.Phase[2], s.x, e.x, p.GeometryScale()), false};
         case ParticleKind::Zoom: return {frame ? CentredOn(s.x, frame->Width()) : s.x, t > n};
         case ParticleKind::Orbit:
             p.Tick = OrbitTick(t, n);
-            return {OrbitX(OrbitThetaNow(p), p.GetValue()[0], Mouse().x, ImageWidth(p)), false};
+            return {OrbitX(OrbitThetaNow(p), OrbitRadius(p), Mouse().x, ImageWidth(p)), false};
         case ParticleKind::Glide: return GlideX(t, p.Phase[0], p.Phase[1], p.Phase[2], s.x, e.x);
         case ParticleKind::Drip: return DripX(t, n, s.x, e.x);
         case ParticleKind::Toss:
@@ -393,7 +412,7 @@ AxisStep NextY(TItemFrom& p, platform::Bitmap* frame) {
         case ParticleKind::Bounce: return {BounceY(p), false};
         case ParticleKind::HangDrop: return HangDropY(p);
         case ParticleKind::Zoom: return {frame ? CentredOn(s.y, frame->Height()) : s.y, false};
-        case ParticleKind::Orbit: return {OrbitY(OrbitThetaNow(p), p.GetValue()[0], Mouse().y, ImageHeight(p)), false};
+        case ParticleKind::Orbit: return {OrbitY(OrbitThetaNow(p), OrbitRadius(p), Mouse().y, ImageHeight(p)), false};
         case ParticleKind::Glide:
         case ParticleKind::Drip: return {Lerp(s.y, e.y, t, n), false};
         case ParticleKind::ZigZag: return {ZigZagYStep(p), false};
@@ -427,8 +446,8 @@ bool MakesFrameImage(const TItemFrom& p) { return p.Motion() == ParticleKind::Zo
 }  // namespace
 
 TItemFrom::TItemFrom(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
-                     ParticleKind kind, Colouring colouring)
-    : TBaseForm(wiring, std::move(image), alpha, static_cast<std::int32_t>(kind), colouring), motion_(kind) {
+                     ParticleKind kind, Colouring colouring, PixelScale scale)
+    : TBaseForm(wiring, std::move(image), alpha, static_cast<std::int32_t>(kind), colouring, scale), motion_(kind) {
     Screen = platform::MonitorAt(Mouse()).bounds;
     Phase = {};
     const std::int32_t interval = SetUp(*this, alpha);

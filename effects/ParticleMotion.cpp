@@ -21,6 +21,18 @@ std::int32_t S(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
 }  // namespace
 
+// ---------------------------------------------------------------- scale
+
+std::int32_t ScalePixels(std::int32_t pixels, PixelScale scale) {
+    constexpr std::int64_t kWhole = 100;
+    if (scale.percent == kWhole || scale.percent <= 0) return pixels;
+    const std::int64_t product = std::int64_t{pixels} * scale.percent;
+    const std::int64_t half = product < 0 ? -kWhole / 2 : kWhole / 2;
+    // Division truncates toward zero: adding half of the divisor with the
+    // product's sign rounds halves away from zero.
+    return S(static_cast<std::uint32_t>(static_cast<std::uint64_t>((product + half) / kWhole)));
+}
+
 // ---------------------------------------------------------------- int32 helpers
 
 std::int32_t WrapAdd(std::int32_t a, std::int32_t b) { return S(U(a) + U(b)); }
@@ -104,10 +116,10 @@ AxisStep BounceX(std::int32_t px, std::int32_t velX, std::int32_t left, std::int
 }
 
 std::int32_t HangDropX(std::int32_t t, std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t sx,
-                       std::int32_t ex) {
+                       std::int32_t ex, PixelScale scale) {
     const std::int32_t stillEnd = WrapAdd(p1, p2);
     if (t <= stillEnd) return sx;
-    if (t <= WrapAdd(stillEnd, p3)) return WrapAdd(sx, t % 2);
+    if (t <= WrapAdd(stillEnd, p3)) return WrapAdd(sx, ScalePixels(t % 2, scale));
     return ex;
 }
 

@@ -32,6 +32,22 @@ enum class ParticleKind : std::int32_t {
     Swarm = 10,
 };
 
+// ---------------------------------------------------------------- scale
+
+// The scale of the monitor an effect was made on, in percent of the
+// standard DPI (as the monitors give it: 100 at 96 DPI, 200 at 192). Every
+// distance and speed an effect counts in pixels is taken at this scale, so
+// that an effect looks the same on every monitor its image is drawn for.
+struct PixelScale {
+    std::int32_t percent = 100;
+    bool operator==(const PixelScale&) const = default;
+};
+
+// `pixels` at `scale`: pixels x percent / 100, rounded half away from zero
+// (so that a distance and its opposite stay opposite), wrapping like int32.
+// Exactly `pixels` at 100; a percent of 0 or below counts as 100.
+std::int32_t ScalePixels(std::int32_t pixels, PixelScale scale);
+
 // ---------------------------------------------------------------- int32 helpers
 
 std::int32_t WrapAdd(std::int32_t a, std::int32_t b);
@@ -103,10 +119,10 @@ std::int32_t BurstAlpha(std::int32_t t, std::int32_t p1, std::int32_t p2, std::i
 // bottom, with a new throw drawn by the window when it hits the floor.
 AxisStep BounceX(std::int32_t px, std::int32_t velX, std::int32_t left, std::int32_t right);
 
-// Kind 3 HangDrop: still through P1 + P2, shivers one pixel right on odd
-// frames through P3, then falls (Fall) and ends on the floor.
+// Kind 3 HangDrop: still through P1 + P2, shivers one pixel (at its scale)
+// right on odd frames through P3, then falls (Fall) and ends on the floor.
 std::int32_t HangDropX(std::int32_t t, std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t sx,
-                       std::int32_t ex);
+                       std::int32_t ex, PixelScale scale = {});
 bool HangDropFalling(std::int32_t t, std::int32_t p1, std::int32_t p2, std::int32_t p3);
 std::int32_t HangDropAlpha(std::int32_t t, std::int32_t p1, std::int32_t a1);
 

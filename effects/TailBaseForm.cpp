@@ -36,14 +36,15 @@ std::uint8_t Low8(std::int32_t alpha) { return static_cast<std::uint8_t>(static_
 void TBaseForm::ResetSerialsForTests() { g_lastSerial = 0; }
 
 TBaseForm::TBaseForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
-                     std::int32_t kind, Colouring colouring)
-    : TBaseForm(TakePooledWindow(wiring, image.get()), wiring, image, alpha, kind, colouring) {}
+                     std::int32_t kind, Colouring colouring, PixelScale scale)
+    : TBaseForm(TakePooledWindow(wiring, image.get()), wiring, image, alpha, kind, colouring, scale) {}
 
 TBaseForm::TBaseForm(WindowPool::Kept pooled, const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image,
-                     std::int32_t alpha, std::int32_t kind, Colouring colouring)
+                     std::int32_t alpha, std::int32_t kind, Colouring colouring, PixelScale scale)
     : platform::Form(EffectWindowSpec(wiring), std::move(pooled.window)),
       Image(std::move(image)),
       wiring_(wiring),
+      geometryScale_(scale),
       spareCanvas_(std::move(pooled.canvas)),
       sizeClass_(SizeClassOf(Image.get())),
       serial_(++g_lastSerial) {

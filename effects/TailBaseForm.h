@@ -41,9 +41,11 @@ enum class MotionSetUp { Keep, Redraw };
 class TBaseForm : public platform::Form {
 public:
     // `kind` is the catalogue's number of the motion: what WM_EFFECT_DONE
-    // and the events report.
+    // and the events report. `scale` is the scale of the monitor the effect
+    // is made on (the one its image is made for): the subclass takes its
+    // distances and speeds in pixels at it for the window's whole life.
     TBaseForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
-              std::int32_t kind, Colouring colouring);
+              std::int32_t kind, Colouring colouring, PixelScale scale = {});
     ~TBaseForm() override;
 
     void SetParams(EffectParams params, MotionSetUp setUp);
@@ -71,6 +73,7 @@ public:
     std::int32_t GetAlpha() const { return Alpha; }
     std::int32_t GetShownAlpha() const { return ShownAlpha; }
     const std::array<std::int32_t, 10>& GetValue() const { return Value; }
+    PixelScale GeometryScale() const { return geometryScale_; }
     const platform::Timer& GetTimer() const { return Timer; }
     platform::Bitmap* GetImage() const { return Image.get(); }
     // The tint applied at construction, when random colour was on.
@@ -108,7 +111,7 @@ protected:
 
 private:
     TBaseForm(WindowPool::Kept pooled, const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image,
-              std::int32_t alpha, std::int32_t kind, Colouring colouring);
+              std::int32_t alpha, std::int32_t kind, Colouring colouring, PixelScale scale);
     void Draw(platform::LayeredCanvas::Show show);
     // Hands the system window and canvas to the pool, when there is room.
     void HandBackWindow();
@@ -116,6 +119,7 @@ private:
     void MatchMonitorScale();
 
     const EffectWiring wiring_;
+    const PixelScale geometryScale_;
     std::unique_ptr<platform::LayeredCanvas> canvas_;  // from ShowAt on
     // The canvas that came from the pool with the window, until ShowAt.
     std::unique_ptr<platform::LayeredCanvas> spareCanvas_;
@@ -148,7 +152,7 @@ enum class ChainKind : std::int32_t { Ease = 0, DelayLine = 1 };
 class TChainForm : public TBaseForm {
 public:
     TChainForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
-               ChainKind kind, Colouring colouring, TChainForm* leader);
+               ChainKind kind, Colouring colouring, TChainForm* leader, PixelScale scale = {});
     ~TChainForm() override;
 
     const char* ClassName() const override { return "TChainForm"; }
@@ -170,7 +174,7 @@ private:
 class TItemFrom : public TBaseForm {
 public:
     TItemFrom(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
-              ParticleKind kind, Colouring colouring);
+              ParticleKind kind, Colouring colouring, PixelScale scale = {});
 
     const char* ClassName() const override { return "TItemFrom"; }
     ParticleKind Motion() const { return motion_; }

@@ -8,6 +8,7 @@
 #include "app/Global.h"
 #include "app/Messages.h"
 #include "app/ResourceIds.h"
+#include "effects/ImageCache.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "storage/Autostart.h"
@@ -309,7 +310,10 @@ void TMainF::LoadImageList(Item item) {
     for (const std::string& folderName : folders) {
         const std::string folder = app::s_ExePath + kImageRoot + folderName + "\\";
         if (!platform::DirectoryExists(folder)) break;
-        for (const platform::FolderEntry& entry : platform::ListFiles(folder, kImagePattern)) {
+        // An image's double-density file is drawn for it, not listed beside it.
+        const std::vector<platform::FolderEntry> entries =
+            effects::ImagesOfTheirOwn(platform::ListFiles(folder, kImagePattern));
+        for (const platform::FolderEntry& entry : entries) {
             if (entry.isDirectory) continue;  // ".", ".." and folders named like images
             const std::string image = ImageNameOf(entry.name);
             const bool checked = forceAll || storage::ReadImageChoice(*Config_, name, image);

@@ -4,6 +4,7 @@
 // and registers the hotkeys again when they changed.
 #include <algorithm>
 
+#include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "platform/Foreground.h"
 #include "platform/FrontProgram.h"
@@ -19,6 +20,7 @@ void TMainF::ShowOptions() {
         owner.apply = [this](const storage::EffectOptions& edited) { ApplyEffectOptions(edited); };
         owner.toggleRegistered = [this] { return ToggleHotkeyRegistered; };
         owner.settingsRegistered = [this] { return SettingsHotkeyRegistered; };
+        owner.hotkeysEqual = [] { return storage::HotkeysAreEqual(app::g_Options); };
         OptionsF = std::make_unique<TOptionsF>(std::move(owner));
     }
     // The tray menu still opens while the dialog is up: one showing at a time.
@@ -47,8 +49,15 @@ void TMainF::ToggleExclusion(const std::string& program) {
     auto& names = edited.Exclude;
     const std::size_t before = names.size();
     std::erase_if(names, [&](const std::string& name) { return storage::SameProgramName(name, program); });
-    if (names.size() == before) names.push_back(program);
+    const bool excluded = names.size() == before;
+    if (excluded) names.push_back(program);
+    if (!storage::ProgramListFits(names)) {
+        app::ShowError(storage::ProgramListFullMessage(program));
+        return;
+    }
     ApplyEffectOptions(edited);
+    // The dialog, if up, would otherwise store its own list over this one.
+    if (OptionsF && OptionsF->Visible()) OptionsF->ExclusionChanged(program, excluded);
 }
 
 std::string TMainF::ProgramInFront() const { return platform::ProgramInFront(); }

@@ -146,21 +146,30 @@ bool TMainF::RegisterHotkeys() {
     const storage::Hotkey show = storage::SettingsHotkeyOf(app::g_Options);
     ToggleHotkeyRegistered =
         platform::RegisterHotKey(Handle(), HOTKEY_TOGGLE_EFFECTS, toggle.modifiers, toggle.virtualKey);
-    SettingsHotkeyRegistered = platform::RegisterHotKey(Handle(), HOTKEY_SHOW_SETTINGS, show.modifiers, show.virtualKey);
+    // The same combination twice (as a file can say) would be reported as
+    // held by another program: the settings hotkey is left out instead.
+    const bool equal = storage::HotkeysAreEqual(app::g_Options);
+    SettingsHotkeyRegistered =
+        !equal && platform::RegisterHotKey(Handle(), HOTKEY_SHOW_SETTINGS, show.modifiers, show.virtualKey);
     return ToggleHotkeyRegistered && SettingsHotkeyRegistered;
 }
 
 void TMainF::ReportHotkeyClash() {
     if (HotkeyClashReported_ || (ToggleHotkeyRegistered && SettingsHotkeyRegistered)) return;
+    const bool equal = storage::HotkeysAreEqual(app::g_Options);
     std::string held;
     if (!ToggleHotkeyRegistered) held = app::g_Options.ToggleHotkey + " (effects on and off)";
-    if (!SettingsHotkeyRegistered)
+    if (!SettingsHotkeyRegistered && !equal)
         held += (held.empty() ? "" : " and ") + app::g_Options.SettingsHotkey + " (settings window)";
     const bool both = !ToggleHotkeyRegistered && !SettingsHotkeyRegistered;
+    std::string text;
+    if (!held.empty()) text = "Another program holds " + held + ". ";
+    if (equal)
+        text += "The settings window's hotkey " + app::g_Options.SettingsHotkey + ": " + kHotkeysEqual + ". ";
     // Said once a run, and only where it can be seen: the dialog shows it too.
     HotkeyClashReported_ = TrayIcon.ShowBalloon(
-        kHotkeyClashTitle, "Another program holds " + held + ". Choose " + (both ? "other hotkeys" : "another hotkey") +
-                               " under Options... in this icon's menu.");
+        kHotkeyClashTitle,
+        text + "Choose " + (both ? "other hotkeys" : "another hotkey") + " under Options... in this icon's menu.");
 }
 
 void TMainF::ShowHotkeysInMenu() {

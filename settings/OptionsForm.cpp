@@ -1,7 +1,6 @@
 #include "settings/OptionsForm.h"
 
 #include <algorithm>
-#include <bit>
 #include <exception>
 
 #include "app/ErrorReport.h"
@@ -22,14 +21,6 @@ constexpr std::int32_t kProgramColumnWidth = 180;
 // Characters a Windows file name cannot hold; '|' also separates the stored list.
 constexpr std::string_view kNotInFileNames = "<>:\"/\\|?*";
 
-
-// A hotkey the dialog takes: one that parses and is not a lone modifier,
-// which would fire on every press of Ctrl, Alt, Shift or Win.
-std::optional<storage::Hotkey> AcceptedHotkey(const std::string& text) {
-    const std::optional<storage::Hotkey> hotkey = storage::ParseHotkey(text);
-    if (!hotkey || (hotkey->virtualKey == 0 && std::popcount(hotkey->modifiers) < 2)) return std::nullopt;
-    return hotkey;
-}
 
 }  // namespace
 
@@ -112,7 +103,8 @@ void TOptionsF::ShowHotkeyStates() {
         return !registered || registered() ? "" : kHotkeyHeldElsewhere;
     };
     Label_ToggleState.SetCaption(state(owner_.toggleRegistered));
-    Label_SettingsState.SetCaption(state(owner_.settingsRegistered));
+    const bool equal = owner_.hotkeysEqual && owner_.hotkeysEqual();
+    Label_SettingsState.SetCaption(equal ? kHotkeysEqual : state(owner_.settingsRegistered));
 }
 
 std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
@@ -126,8 +118,8 @@ std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
     options.Exclude.clear();
     for (int i = 0; i < ListView_Exclude.Count(); ++i) options.Exclude.push_back(ListView_Exclude.ItemCaption(i));
 
-    const std::optional<storage::Hotkey> toggle = AcceptedHotkey(Edit_ToggleHotkey.Text());
-    const std::optional<storage::Hotkey> settings = AcceptedHotkey(Edit_SettingsHotkey.Text());
+    const std::optional<storage::Hotkey> toggle = storage::AcceptedHotkey(Edit_ToggleHotkey.Text());
+    const std::optional<storage::Hotkey> settings = storage::AcceptedHotkey(Edit_SettingsHotkey.Text());
     if (!toggle || !settings) {
         Label_ToggleState.SetCaption(toggle ? "" : kHotkeyNotValid);
         Label_SettingsState.SetCaption(settings ? "" : kHotkeyNotValid);
@@ -172,14 +164,36 @@ bool TOptionsF::AddProgram(const std::string& text) {
             std::string("\"").append(storage::TrimProgramName(text)).append("\" is not a program's file name."));
         return false;
     }
+    std::vector<std::string> names;
     for (int i = 0; i < ListView_Exclude.Count(); ++i) {
         if (storage::SameProgramName(ListView_Exclude.ItemCaption(i), name)) {
             ListView_Exclude.Select(i);
             return true;
         }
+        names.push_back(ListView_Exclude.ItemCaption(i));
+    }
+    names.push_back(name);
+    if (!storage::ProgramListFits(names)) {
+        app::ShowError(storage::ProgramListFullMessage(name));
+        return false;
     }
     ListView_Exclude.Select(ListView_Exclude.AddItem(name));
     return true;
+}
+
+void TOptionsF::ExclusionChanged(const std::string& program, bool excluded) {
+    std::vector<std::string> names;
+    bool listed = false;
+    for (int i = 0; i < ListView_Exclude.Count(); ++i) {
+        const std::string caption = ListView_Exclude.ItemCaption(i);
+        const bool same = storage::SameProgramName(caption, program);
+        listed = listed || same;
+        if (!same || excluded) names.push_back(caption);
+    }
+    if (excluded && listed) return;
+    if (excluded) names.push_back(program);
+    ListView_Exclude.Clear();
+    for (const std::string& name : names) ListView_Exclude.AddItem(name);
 }
 
 void TOptionsF::Button_ExcludeAddClick() {

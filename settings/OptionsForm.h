@@ -31,6 +31,9 @@ struct OptionsOwner {
     // another program holds it).
     std::function<bool()> toggleRegistered;
     std::function<bool()> settingsRegistered;
+    // Whether the stored hotkeys are the same combination (as a file can
+    // say), so that the settings hotkey is not registered.
+    std::function<bool()> hotkeysEqual;
 };
 
 // The texts the dialog shows beside a hotkey.
@@ -51,6 +54,10 @@ public:
     // The options as the controls show them, or nothing (and the reason beside
     // the hotkey concerned) when a hotkey is not acceptable.
     std::optional<storage::EffectOptions> CollectOptions();
+
+    // The tray menu's "Exclude <program>" changed the stored list while the
+    // dialog is up: its list follows, so that its OK or Apply keeps that.
+    void ExclusionChanged(const std::string& program, bool excluded);
 
     // --- event handlers
     void Button_ApplyClick();
@@ -94,7 +101,8 @@ private:
     void LoadOptions(const storage::EffectOptions& options);
     void ShowHotkeyStates();
     // Adds a program's file name to the list unless it is there (any case);
-    // selects it either way. False for a name that cannot be a file name.
+    // selects it either way. False, said in an error box, for a name that
+    // cannot be a file name or does not fit in the stored list.
     bool AddProgram(const std::string& name);
     // Runs Apply; false when nothing was applied (a refused hotkey, or a
     // write Config.ini refused, which is reported).

@@ -1,6 +1,8 @@
 #include "storage/Options.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 
 #include "engines/AsciiCase.h"
 
@@ -58,7 +60,7 @@ std::string KeyName(std::uint32_t key) {
     return "";
 }
 
-Hotkey HotkeyOr(std::string_view text, const Hotkey& fallback) { return ParseHotkey(text).value_or(fallback); }
+Hotkey HotkeyOr(std::string_view text, const Hotkey& fallback) { return AcceptedHotkey(text).value_or(fallback); }
 
 std::string CanonicalHotkey(const std::string& text, const Hotkey& fallback) {
     return FormatHotkey(HotkeyOr(text, fallback));
@@ -84,12 +86,12 @@ EffectOptions ReadEffectOptions(const IniFile& config) {
 }
 
 void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const EffectOptions& changed) {
-    const auto flag = [&](const char* key, bool before, bool after) {
-        if (before != after) config.WriteBool(kOptionsSection, key, after);
-    };
+    const auto flagText = [](bool on) { return std::string(on ? "1" : "0"); };
+    std::vector<std::pair<const char*, std::string>> writes;
     const auto text = [&](const char* key, const std::string& before, const std::string& after) {
-        if (before != after) config.WriteString(kOptionsSection, key, after);
+        if (before != after) writes.emplace_back(key, after);
     };
+    const auto flag = [&](const char* key, bool before, bool after) { text(key, flagText(before), flagText(after)); };
     flag("QuietFullScreen", stored.QuietFullScreen, changed.QuietFullScreen);
     text("Exclude", JoinProgramList(stored.Exclude), JoinProgramList(changed.Exclude));
     flag("HideFromCapture", stored.HideFromCapture, changed.HideFromCapture);
@@ -98,6 +100,34 @@ void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const Effe
     flag("OneWindow", stored.OneWindow, changed.OneWindow);
     text("ToggleHotkey", stored.ToggleHotkey, changed.ToggleHotkey);
     text("SettingsHotkey", stored.SettingsHotkey, changed.SettingsHotkey);
+    if (writes.empty()) return;
+
+    // What each key held before, for putting it back.
+    const std::vector<std::string> present = config.ReadKeyNames(kOptionsSection);
+    std::vector<std::pair<const char*, std::optional<std::string>>> written;
+    try {
+        for (const auto& [key, value] : writes) {
+            const bool there = std::any_of(present.begin(), present.end(),
+                                           [key = key](const std::string& name) { return SameIgnoringAsciiCase(name, key); });
+            std::optional<std::string> before;
+            if (there) before = config.ReadString(kOptionsSection, key, "");
+            config.WriteString(kOptionsSection, key, value);
+            written.emplace_back(key, std::move(before));
+        }
+    } catch (const IniWriteError&) {
+        // Half new would be neither the old options nor the new ones.
+        for (auto it = written.rbegin(); it != written.rend(); ++it) {
+            try {
+                if (it->second)
+                    config.WriteString(kOptionsSection, it->first, *it->second);
+                else
+                    config.DeleteKey(kOptionsSection, it->first);
+            } catch (const IniWriteError&) {
+                // The refusal already being reported covers this key too.
+            }
+        }
+        throw;
+    }
 }
 
 std::vector<std::string> SplitProgramList(std::string_view text) {
@@ -121,6 +151,16 @@ std::string JoinProgramList(const std::vector<std::string>& names) {
         text += n;
     }
     return text;
+}
+
+bool ProgramListFits(const std::vector<std::string>& names) {
+    return JoinProgramList(names).size() <= kProgramListCapacity;
+}
+
+std::string ProgramListFullMessage(std::string_view name) {
+    return std::string("\"").append(name).append("\" does not fit in the list of excluded programs, which holds ")
+        .append(std::to_string(kProgramListCapacity))
+        .append(" characters. Remove a program from the list first.");
 }
 
 std::string_view TrimProgramName(std::string_view text) { return Trim(text); }
@@ -174,6 +214,14 @@ std::optional<Hotkey> ParseHotkey(std::string_view text) {
     if (hotkey.modifiers == 0) return std::nullopt;
     return hotkey;
 }
+
+std::optional<Hotkey> AcceptedHotkey(std::string_view text) {
+    const std::optional<Hotkey> hotkey = ParseHotkey(text);
+    if (!hotkey || (hotkey->virtualKey == 0 && std::popcount(hotkey->modifiers) < 2)) return std::nullopt;
+    return hotkey;
+}
+
+bool HotkeysAreEqual(const EffectOptions& options) { return ToggleHotkeyOf(options) == SettingsHotkeyOf(options); }
 
 std::string FormatHotkey(const Hotkey& hotkey) {
     std::string text;

@@ -19,8 +19,9 @@
 //   - ParseHotkey / FormatHotkey turn "Ctrl+Alt" or "Alt+Z" into modifier
 //     bits (platform/HotkeyModifiers.h) and a virtual key and back; key 0
 //     means modifiers alone (as the toggle hotkey Ctrl+Alt is). A hotkey
-//     text that does not parse reads as the default hotkey, which exists
-//     once, as a Hotkey below; its text is FormatHotkey's.
+//     text that is not accepted (AcceptedHotkey, the dialog's rule) reads as
+//     the default hotkey, which exists once, as a Hotkey below; its text is
+//     FormatHotkey's.
 //   - ProgramIsExcluded(options, "MSPAINT.EXE") compares file names without
 //     regard to ASCII case; a path in front of the name is ignored.
 #pragma once
@@ -52,6 +53,10 @@ inline constexpr Hotkey kDefaultSettingsHotkey{platform::hotkey::kAlt, 'Z'};
 // PageDown, Left, Right, Up, Down, Pause. At least one modifier is needed
 // (a bare key would take that key from every program); each part once.
 std::optional<Hotkey> ParseHotkey(std::string_view text);
+// A hotkey the program takes, from the dialog or from the file: one that
+// parses and is not a lone modifier, which would fire on every press of
+// Ctrl, Alt, Shift or Win.
+std::optional<Hotkey> AcceptedHotkey(std::string_view text);
 // Canonical text: Ctrl+Alt+Shift+Win+Key, modifiers in that order.
 std::string FormatHotkey(const Hotkey& hotkey);
 
@@ -70,20 +75,28 @@ struct EffectOptions {
     bool operator==(const EffectOptions&) const = default;
 };
 
-// Missing keys give the defaults; a hotkey text that does not parse gives the
-// default hotkey, and a valid one is kept in its canonical spelling.
+// Missing keys give the defaults; a hotkey text that is not accepted
+// (AcceptedHotkey) gives the default hotkey, and an accepted one is kept in
+// its canonical spelling.
 EffectOptions ReadEffectOptions(const IniFile& config);
 
 // Writes, in the struct's order, only the keys whose value in `changed`
 // differs from `stored` (what was read). Booleans as "0"/"1", the list
-// joined by '|'. Throws IniWriteError on a refused write; the keys after it
-// are not written.
+// joined by '|'. All or nothing: on a refused write the keys already
+// written get their old values back (or go again, where they were missing)
+// and IniWriteError is thrown.
 void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const EffectOptions& changed);
 
 // "a.exe| B.EXE ||c.exe" -> {"a.exe", "B.EXE", "c.exe"}: blanks around a
 // name dropped, empty names dropped, a repeated name (any case) kept once.
 std::vector<std::string> SplitProgramList(std::string_view text);
 std::string JoinProgramList(const std::vector<std::string>& names);
+// A profile value holds at most this many characters; a longer list would
+// be read back cut, halving a name. The list stays within it.
+inline constexpr std::size_t kProgramListCapacity = 2047;
+bool ProgramListFits(const std::vector<std::string>& names);
+// What the user is told when `name` would not fit in the list.
+std::string ProgramListFullMessage(std::string_view name);
 
 // A program name as typed, without the blanks (spaces, tabs) around it.
 std::string_view TrimProgramName(std::string_view text);
@@ -98,5 +111,8 @@ bool ProgramIsExcluded(const EffectOptions& options, std::string_view program);
 // gives the default hotkey.
 Hotkey ToggleHotkeyOf(const EffectOptions& options);
 Hotkey SettingsHotkeyOf(const EffectOptions& options);
+// Both hotkeys are the same combination (a file can say so; the dialog
+// refuses it): the settings hotkey is then not registered.
+bool HotkeysAreEqual(const EffectOptions& options);
 
 }  // namespace storage

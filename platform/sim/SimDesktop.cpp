@@ -27,6 +27,8 @@ void Desktop::Reset(Size screen) {
     script_.clear();
     feed_ = nullptr;
     stopCheck = nullptr;
+    profileWriteRefused = 0;
+    profileWrites = 0;
     hookMode = HookLibraryMode::Present;
     hook = {};
     postedToForeign.clear();

@@ -137,6 +137,12 @@ public:
     using PointerFeed = std::function<bool(std::uint64_t& t, Point& p)>;
     void SetPointerFeed(PointerFeed feed) { feed_ = std::move(feed); }
 
+    // The profile write, counted from 1, that the file system refuses (as
+    // when another program holds the file for a moment); the count goes on
+    // with every write, the refused one included. 0: none is refused.
+    int profileWriteRefused = 0;
+    int profileWrites = 0;
+
     // Called at every file the program reads (profile values, folder
     // listings, images): a host tool's chance to stop a long start-up. It
     // may throw; the exception passes through the program's code.

@@ -14,6 +14,8 @@ std::string ReadProfileValue(const std::string& path, const std::string& section
 
 bool WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
+    sim::Desktop& desktop = sim::Desktop::Get();
+    if (++desktop.profileWrites == desktop.profileWriteRefused) return false;
     return profile::WriteString(sim::Desktop::HostPath(path), section, key, value);
 }
 

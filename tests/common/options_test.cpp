@@ -54,6 +54,9 @@ TEST(EffectOptionsFile, UnreadableValuesFallBackToTheirDefaults) {
     const std::string path = folder.Write(
         "Config.ini", "[Options]\nQuietFullScreen=yes\nClickRipple=\nToggleHotkey=Z\nSettingsHotkey=Alt+Alt+Q\n");
     EXPECT_EQ(storage::ReadEffectOptions(IniFile(path)), EffectOptions{});
+    // A lone modifier, which the dialog refuses too: it would fire on every press.
+    const std::string lone = folder.Write("Lone.ini", "[Options]\nToggleHotkey=Shift\nSettingsHotkey= win \n");
+    EXPECT_EQ(storage::ReadEffectOptions(IniFile(lone)), EffectOptions{});
 }
 
 TEST(EffectOptionsFile, WritesOnlyTheKeysThatChanged) {

@@ -274,18 +274,20 @@ TEST_P(MonitorScaleCaseTest, AChainLiesOnThePointerAtItsMonitorsScale) {
     }
 }
 
-TEST_P(MonitorScaleCaseTest, ARingCentresItsImagesByTheirDrawnSize) {
+TEST_P(MonitorScaleCaseTest, ARingCentresItsImagesByTheirDrawnSizeOnARadiusAtTheMonitorsScale) {
     const ScaleCase& c = GetParam();
     if (c.doubleDensity) WriteDoubleDensity();
     constexpr std::int32_t kRadius = 80;
     // Four windows at 0, 90, 180 and 270 degrees, not turning.
     StartAt(c.pointer, "Ring", {4, 100, kRadius, 0, 0, 0, 0, 0, 0});
     ASSERT_EQ(testsupport::ControllerView().LiveWindows().size(), 4u);
+    // The radius grows with the image: 80 pixels for the file's 24.
+    const std::int32_t radius = kRadius * c.side / 24;
     const std::int32_t half = c.side / 2;
-    EXPECT_EQ(Record(0).picturePos, (Point{c.pointer.x + kRadius - half, c.pointer.y - half}));
+    EXPECT_EQ(Record(0).picturePos, (Point{c.pointer.x + radius - half, c.pointer.y - half}));
     const auto side = static_cast<std::uint32_t>(c.side);
-    EXPECT_EQ(Record(2).picturePos, (Point{effects::OrbitX(180, kRadius, c.pointer.x, side),
-                                           effects::OrbitY(180, kRadius, c.pointer.y, side)}));
+    EXPECT_EQ(Record(2).picturePos, (Point{effects::OrbitX(180, radius, c.pointer.x, side),
+                                           effects::OrbitY(180, radius, c.pointer.y, side)}));
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Record(i).pictureSize, (platform::Size{c.side, c.side}));
 }
 

@@ -183,7 +183,99 @@ TEST_F(OptionsTest, ARefusedWriteIsReportedAndKeepsTheDialogOpen) {
     });
 }
 
+// The file refuses one write part-way (another program held it for a
+// moment): nothing of the new options stays in it, nothing is adopted.
+TEST_F(OptionsTest, AWriteRefusedPartWayLeavesTheFileAsItWas) {
+    WriteFile("Config.ini", "[General]\r\nAutoStartup=0\r\n[Options]\r\nExclude=a.exe\r\nClickRipple=0\r\n");
+    StartProgram();
+    const std::string before = ReadFile("Config.ini");
+    const storage::EffectOptions options = app::g_Options;
+    OpenFromMenu([&] {
+        user::Click(Dialog().CheckBox_QuietFullScreen);  // a key not in the file yet
+        Dialog().Edit_Exclude.SetText("b.exe");          // a key that holds a value
+        user::Click(Dialog().CheckBox_ClickRipple);
+        for (int taken : {1, 2}) {
+            desktop().errorBoxes.clear();
+            desktop().profileWriteRefused = desktop().profileWrites + taken + 1;
+            user::Click(Dialog().Button_Apply);
+            ASSERT_EQ(desktop().errorBoxes.size(), 1u) << taken;
+            EXPECT_NE(desktop().errorBoxes[0].second.find("Config.ini"), std::string::npos);
+            EXPECT_EQ(ReadFile("Config.ini"), before) << "after " << taken << " writes taken";
+            EXPECT_EQ(app::g_Options, options);
+        }
+        // Once the file takes writes again, everything goes in at once.
+        user::Click(Dialog().Button_OK);
+    });
+    EXPECT_FALSE(app::g_Options.QuietFullScreen);
+    EXPECT_EQ(Stored("Exclude"), "a.exe|b.exe");
+    EXPECT_EQ(Stored("ClickRipple"), "1");
+}
+
 // ---------------------------------------------------------------- excluded programs
+
+// The tray menu's "Exclude <program>" chosen while the dialog is up: the
+// dialog's list follows, and its OK keeps the change.
+TEST_F(OptionsTest, AnExclusionFromTheTrayWhileTheDialogIsUpIsKeptByItsOk) {
+    WriteFile("Config.ini", "[Options]\r\nExclude=a.exe|b.exe\r\n");
+    StartProgram();
+    OpenFromMenu([&] {
+        Dialog().Edit_Exclude.SetText("c.exe");
+        user::Click(Dialog().Button_ExcludeAdd);
+        desktop().BringProgramToFront("Paint.exe", {0, 0, 400, 300});
+        Choose(Command::ExcludeProgram);
+        EXPECT_EQ(Stored("Exclude"), "a.exe|b.exe|Paint.exe");
+        EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"a.exe", "b.exe", "c.exe", "Paint.exe"}));
+        // And taken off from the tray again, with b.exe too.
+        desktop().BringProgramToFront("B.EXE", {0, 0, 400, 300});
+        Choose(Command::ExcludeProgram);
+        EXPECT_EQ(Captions(Dialog().ListView_Exclude), (std::vector<std::string>{"a.exe", "c.exe", "Paint.exe"}));
+        user::Click(Dialog().Button_OK);
+    });
+    EXPECT_EQ(Stored("Exclude"), "a.exe|c.exe|Paint.exe");
+}
+
+// A profile value holds 2047 characters: a longer list would be read back
+// cut, halving its last name. The addition that would not fit is refused.
+TEST_F(OptionsTest, AnExclusionThatWouldNotFitInTheStoredListIsRefusedAndSaysWhy) {
+    // 2040 characters stored: "p000.exe|...".
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("p" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) + ".exe");
+    std::string list = storage::JoinProgramList(names);
+    list += "|" + std::string(2040 - list.size() - 1 - 4, 'x') + ".exe";
+    ASSERT_EQ(list.size(), 2040u);
+    WriteFile("Config.ini", "[Options]\r\nExclude=" + list + "\r\n");
+    StartProgram();
+    ASSERT_EQ(storage::JoinProgramList(app::g_Options.Exclude), list);
+
+    OpenFromMenu([&] {
+        Dialog().Edit_Exclude.SetText("abc.exe");  // 2048 with its bar
+        user::Click(Dialog().Button_ExcludeAdd);
+        ASSERT_EQ(desktop().errorBoxes.size(), 1u);
+        EXPECT_NE(desktop().errorBoxes[0].second.find("\"abc.exe\" does not fit"), std::string::npos)
+            << desktop().errorBoxes[0].second;
+        EXPECT_NE(desktop().errorBoxes[0].second.find("2047"), std::string::npos);
+        EXPECT_EQ(Dialog().ListView_Exclude.Count(), 201);
+        EXPECT_EQ(Dialog().Edit_Exclude.Text(), "abc.exe") << "kept, to shorten or drop";
+        Dialog().Edit_Exclude.SetText("ab.exe");  // 2047: fits exactly
+        user::Click(Dialog().Button_OK);
+    });
+    EXPECT_EQ(desktop().errorBoxes.size(), 1u);
+    EXPECT_EQ(Stored("Exclude"), list + "|ab.exe");
+    EXPECT_EQ(app::g_Options.Exclude.back(), "ab.exe");
+
+    // Full now: the tray's item says so too and stores nothing.
+    const std::string full = ReadFile("Config.ini");
+    desktop().BringProgramToFront("c.exe", {0, 0, 400, 300});
+    Choose(Command::ExcludeProgram);
+    ASSERT_EQ(desktop().errorBoxes.size(), 2u);
+    EXPECT_NE(desktop().errorBoxes[1].second.find("\"c.exe\" does not fit"), std::string::npos);
+    EXPECT_EQ(ReadFile("Config.ini"), full);
+    EXPECT_FALSE(storage::ProgramIsExcluded(app::g_Options, "c.exe"));
+    // Taking a name off still works.
+    desktop().BringProgramToFront("ab.exe", {0, 0, 400, 300});
+    Choose(Command::ExcludeProgram);
+    EXPECT_EQ(Stored("Exclude"), list);
+}
 
 TEST_F(OptionsTest, TheExclusionListIsEditedInTheDialog) {
     WriteFile("Config.ini", "[Options]\r\nExclude=a.exe|b.exe|c.exe\r\n");
@@ -297,6 +389,44 @@ TEST_F(OptionsTest, TheClashBalloonWaitsForTheTaskbarAndIsShownOnceItIsThere) {
     Main().CheckBox_TrayMouseUp(platform::MouseButton::Left);
     desktop().CreateTaskbar();
     EXPECT_FALSE(desktop().tray.shown);
+}
+
+// What Config.ini says of the hotkeys goes by the dialog's rules: a lone
+// modifier reads as the default, and the same combination twice leaves the
+// settings hotkey out, said as the dialog says it, not as held elsewhere.
+TEST_F(OptionsTest, HotkeysFromTheFileFollowTheDialogsRules) {
+    WriteFile("Config.ini", "[Options]\r\nToggleHotkey=Shift\r\nSettingsHotkey=Alt+Z\r\n");
+    StartProgram();
+    EXPECT_EQ(app::g_Options.ToggleHotkey, "Ctrl+Alt");
+    EXPECT_FALSE(desktop().PressHotKey(platform::hotkey::kShift, 0)) << "Shift alone fires on every press";
+    EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 0));
+    desktop().DrainQueue();
+    EXPECT_TRUE(desktop().tray.balloons.empty());
+    StopProgram();
+
+    desktop().Reset();
+    desktop().SetProgramFolder(temp_.Root().string());
+    app::ResetGlobalForTests();
+    WriteFile("Config.ini", "[Options]\r\nToggleHotkey=alt+z\r\nSettingsHotkey=Alt + Z\r\n");
+    StartProgram();
+    EXPECT_EQ(desktop().hotkeys.size(), 1u) << "the settings hotkey is left out";
+    ASSERT_EQ(desktop().tray.balloons.size(), 1u);
+    const std::string& said = desktop().tray.balloons[0].second;
+    EXPECT_NE(said.find(settings::kHotkeysEqual), std::string::npos) << said;
+    EXPECT_EQ(said.find("Another program"), std::string::npos) << said;
+    EXPECT_TRUE(desktop().PressHotKey(kAlt, kKeyZ));
+    desktop().DrainQueue();
+    EXPECT_FALSE(app::g_b_CursorEnabled) << "Alt+Z is the toggle hotkey";
+    OpenFromMenu([&] {
+        EXPECT_EQ(Dialog().Label_ToggleState.Caption(), "");
+        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), settings::kHotkeysEqual);
+        // Another settings hotkey mends it at once.
+        Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
+        user::Click(Dialog().Button_Apply);
+        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
+        user::Click(Dialog().Button_Cancel);
+    });
+    EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 'S'));
 }
 
 TEST_F(OptionsTest, HotkeysThatAreNotAcceptedAreRefusedBeforeAnythingIsStored) {

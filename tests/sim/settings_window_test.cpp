@@ -250,6 +250,32 @@ TEST_F(SettingsTest, OnlyPngFilesAreListedByNameWithoutExtension) {
     EXPECT_EQ(Main().ListView_Item.ItemData(2), ImagePath("Cursor\\Star\\x.PNG"));
 }
 
+TEST_F(SettingsTest, ADoubleDensityFileIsNeitherListedCountedNorChosenWhileItsImageIsThere) {
+    WritePng("Cursor/Star/a.png", 4, 4);
+    WritePng("Cursor/Star/a@2x.png", 8, 8);
+    WritePng("Cursor/Star/b.PNG", 4, 4);
+    WritePng("Cursor/Star/B@2X.png", 8, 8);      // its name in another case: still b's
+    WritePng("Cursor/Star2/a.png", 4, 4);
+    WritePng("Cursor/Star2/d@2x.png", 8, 8);     // another folder: no image d beside it
+    WritePng("Cursor/Star2/b@2x.png", 8, 8);     // nor b
+    WritePng("Cursor/Star/lone@2x.png", 8, 8);   // no image of its own: an image like any other
+    std::filesystem::create_directories(file("Cursor/Star/c.png"));
+    WritePng("Cursor/Star/c@2x.png", 8, 8);      // beside a folder, not an image
+    WriteCatalogue({{"Star", {"Directory=Star|Star2|", "CursorType=1", "ParaEn0=1", "EditPara0=9"}}});
+    // A choice stored for a variant, from before, counts for nothing.
+    WriteConfig({"[Star]", "a@2x=0", "c@2x=1"});
+    StartProgram();
+    EXPECT_EQ(Captions(Main().ListView_Item),
+              (std::vector<std::string>{"a", "b", "c@2x", "lone@2x", "a", "b@2x", "d@2x"}));
+    EXPECT_TRUE(Main().CheckBox_SelectAll.Checked());
+    user::Click(Main().Button_Apply);
+    EXPECT_EQ(*app::g_sl_SelectCursor,
+              (std::vector<std::string>{ImagePath("Cursor\\Star\\a.png"), ImagePath("Cursor\\Star\\b.PNG"),
+                                        ImagePath("Cursor\\Star\\c@2x.png"), ImagePath("Cursor\\Star\\lone@2x.png"),
+                                        ImagePath("Cursor\\Star2\\a.png"), ImagePath("Cursor\\Star2\\b@2x.png"),
+                                        ImagePath("Cursor\\Star2\\d@2x.png")}));
+}
+
 TEST_F(SettingsTest, StoredChoicesUncheckImagesAndNewImagesStartChecked) {
     WritePng("Cursor/Star/a.png", 4, 4);
     WritePng("Cursor/Star/b.png", 4, 4);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "effects/ParticleMotion.h"
 #include "platform/Monitors.h"
 #include "tests/win32/ProgramFixture.h"
 #include "tests/support/ControllerView.h"
@@ -53,10 +54,16 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
     StartProgram();
     app::g_b_RandomColor = false;
     app::g_b_RandomImage = false;
-    // Ease factors 0: every link lies with its top-left on the pointer.
+    // Ease factors 0: the head lies with its top-left at the pointer plus
+    // its offset, taken at the monitor's scale, and every link on its leader.
     app::g_s_MovingMethodName = "Chain";
-    app::g_i_ParaArray = {3, 100, 0, 0, 0, 0, 0, 0, 0};
+    app::g_i_ParaArray = {3, 100, 0, 0, 10, 6, 0, 0, 0};
     app::ReloadCursor();
+    const effects::PixelScale scale{platform::ScalePercent(dpi)};
+    const auto offsetFrom = [&](Point p) {
+        return Point{p.x + effects::ScalePixels(10, scale), p.y + effects::ScalePixels(6, scale)};
+    };
+    EXPECT_EQ(offsetFrom({0, 0}), (dpi == 144 ? Point{15, 9} : Point{10, 6}));
 
     // The hook, GetCursorPos and the windows count in the same pixels.
     EXPECT_EQ(app::g_pt_MousePos, kPointer);
@@ -70,13 +77,13 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
         const RECT rect = nuxotest::WindowRectOf(live[i]->Handle());
         EXPECT_EQ(rect.right - rect.left, side);
         EXPECT_EQ(rect.bottom - rect.top, side);
-        EXPECT_EQ(nuxotest::TopLeftOf(live[i]->Handle()), kPointer);
+        EXPECT_EQ(nuxotest::TopLeftOf(live[i]->Handle()), offsetFrom(kPointer));
     }
     // ...and they follow the real pointer in those pixels.
     const Point moved{520, 410};
     EXPECT_TRUE(MoveAndPumpUntil(moved, [&] {
         for (const auto& window : testsupport::ControllerView().LiveWindows())
-            if (nuxotest::TopLeftOf(window->Handle()) != moved) return false;
+            if (nuxotest::TopLeftOf(window->Handle()) != offsetFrom(moved)) return false;
         return true;
     }));
     nuxotest::SaveScreenshot("dpi-" + std::to_string(dpi) + ".png");
