@@ -10,6 +10,7 @@
 #include "platform/LayeredCanvas.h"
 #include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Gdiplus.h"
+#include "platform/win32/Win32KeptSurface.h"
 
 namespace platform {
 namespace {
@@ -38,12 +39,10 @@ private:
 // with the screen: UpdateLayeredWindow's per-pixel alpha needs 32-bit pixels
 // with an alpha byte, which a compatible bitmap only has while the screen
 // itself runs at 32 bits (not on a 16-bit or remote desktop).
-HBITMAP CreateDrawingBitmap(Size size, void** pixels = nullptr) {
+HBITMAP CreateDrawingBitmap(Size size) {
     const BITMAPINFO info = win32::TopDownDib32(size.width, size.height);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (pixels) *pixels = bits;
-    return bitmap;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
 void RenderImage(HDC memory, Bitmap& image, Size size) {
@@ -75,11 +74,7 @@ struct LayeredCanvas::Native {
     win32::ScreenDc target;
 
     // The retained surface, selected into `memory` from the first Render on.
-    // Declared in this order so that it is selected out before it goes.
-    std::unique_ptr<win32::GdiObject<HBITMAP>> surface;
-    std::unique_ptr<win32::SelectedObject> selected;
-    Size capacity{};
-    void* pixels = nullptr;
+    win32::KeptSurface kept{memory.get()};
     // What the window shows: the size uploaded, and the constant alpha.
     Size uploaded{};
     std::uint8_t alpha = 0;
@@ -94,37 +89,6 @@ struct LayeredCanvas::Native {
         placed = pos;
     }
 
-    ~Native() {
-        selected.reset();
-        surface.reset();
-    }
-
-    // A surface of at least `size`, cleared over `size`.
-    bool PrepareSurface(Size size) {
-        if (!surface || size.width > capacity.width || size.height > capacity.height) {
-            selected.reset();
-            surface.reset();
-            const Size grown{std::max(size.width, capacity.width), std::max(size.height, capacity.height)};
-            void* bits = nullptr;
-            HBITMAP bitmap = CreateDrawingBitmap(grown, &bits);
-            if (!bitmap) {
-                capacity = {};
-                pixels = nullptr;
-                return false;
-            }
-            surface = std::make_unique<win32::GdiObject<HBITMAP>>(bitmap);
-            selected = std::make_unique<win32::SelectedObject>(memory.get(), bitmap);
-            capacity = grown;
-            pixels = bits;
-            return true;  // a new section is all zero
-        }
-        GdiFlush();
-        auto* row = static_cast<std::uint8_t*>(pixels);
-        const std::size_t stride = static_cast<std::size_t>(capacity.width) * 4;
-        for (std::int32_t y = 0; y < size.height; ++y, row += stride)
-            std::memset(row, 0, static_cast<std::size_t>(size.width) * 4);
-        return true;
-    }
 };
 
 LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
@@ -134,9 +98,7 @@ Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t co
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
     const HDC memory = native_->memory.get();
     // The kept surface, if any, steps aside for this drawing's own bitmap.
-    native_->selected.reset();
-    native_->surface.reset();
-    native_->capacity = {};
+    native_->kept.Drop();
 
     const win32::GdiObject<HBITMAP> drawing(CreateDrawingBitmap(size));
     const win32::SelectedObject selected(memory, drawing.get());
@@ -150,7 +112,7 @@ Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t co
 
 Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
-    if (size.width <= 0 || size.height <= 0 || !native_->PrepareSurface(size))
+    if (size.width <= 0 || size.height <= 0 || !native_->kept.Prepare(size))
         return Draw(window, pos, image, constantAlpha, show);
     const HDC memory = native_->memory.get();
     RenderImage(memory, image, size);
@@ -186,7 +148,7 @@ void LayeredCanvas::Blank(Form& window) {
     Size size = native_->uploaded;
     if (size.width <= 0) {
         size = {1, 1};
-        if (!native_->PrepareSurface(size)) return;
+        if (!native_->kept.Prepare(size)) return;
     }
     SIZE extent{size.width, size.height};
     POINT origin{0, 0};

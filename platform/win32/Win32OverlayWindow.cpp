@@ -9,8 +9,8 @@
 
 #include "platform/FrameCosts.h"
 #include "platform/OverlayWindow.h"
-#include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Gdiplus.h"
+#include "platform/win32/Win32KeptSurface.h"
 
 namespace platform {
 namespace {
@@ -64,52 +64,15 @@ std::uint32_t Over(std::uint32_t dst, std::uint32_t src, std::uint32_t fade) {
 struct OverlayWindow::Native {
     win32::ScreenDc screen;
     win32::MemoryDc memory{screen.get()};
-    // The surface, selected into `memory`.
-    std::unique_ptr<win32::GdiObject<HBITMAP>> surface;
-    std::unique_ptr<win32::SelectedObject> selected;
-    Size capacity{};
-    void* pixels = nullptr;
+    win32::KeptSurface kept{memory.get()};
     std::optional<Point> placed;
     bool shown = false;  // as the window was last told
-
-    ~Native() {
-        DropSurface();
-    }
-
-    void DropSurface() {
-        selected.reset();
-        surface.reset();
-        capacity = {};
-        pixels = nullptr;
-    }
-
-    // A surface of at least `size`, cleared over `size`.
-    bool PrepareSurface(Size size) {
-        if (!surface || size.width > capacity.width || size.height > capacity.height) {
-            const Size grown{std::max(size.width, capacity.width), std::max(size.height, capacity.height)};
-            DropSurface();
-            const BITMAPINFO info = win32::TopDownDib32(grown.width, grown.height);
-            void* bits = nullptr;
-            HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            if (!bitmap) return false;
-            surface = std::make_unique<win32::GdiObject<HBITMAP>>(bitmap);
-            selected = std::make_unique<win32::SelectedObject>(memory.get(), bitmap);
-            capacity = grown;
-            pixels = bits;
-            return true;  // a new section is all zero
-        }
-        GdiFlush();
-        auto* row = static_cast<std::uint8_t*>(pixels);
-        const std::size_t stride = static_cast<std::size_t>(capacity.width) * 4;
-        for (std::int32_t y = 0; y < size.height; ++y, row += stride)
-            std::memset(row, 0, static_cast<std::size_t>(size.width) * 4);
-        return true;
-    }
 
     void Compose(const ScreenRect& bounds, const std::vector<Sprite>& sprites) {
         GdiFlush();
         const Size size{bounds.right - bounds.left, bounds.bottom - bounds.top};
-        auto* surfacePixels = static_cast<std::uint32_t*>(pixels);
+        std::uint32_t* surfacePixels = kept.Pixels();
+        const std::int32_t stride = kept.Capacity().width;
         for (const Sprite& sprite : sprites) {
             if (!sprite.image || sprite.alpha == 0) continue;
             const std::uint32_t width = sprite.image->Width(), height = sprite.image->Height();
@@ -119,7 +82,7 @@ struct OverlayWindow::Native {
             const std::int32_t left = std::max(0, x0), right = std::min(size.width, x0 + static_cast<std::int32_t>(width));
             const std::int32_t top = std::max(0, y0), bottom = std::min(size.height, y0 + static_cast<std::int32_t>(height));
             for (std::int32_t y = top; y < bottom; ++y) {
-                std::uint32_t* row = surfacePixels + static_cast<std::ptrdiff_t>(y) * capacity.width;
+                std::uint32_t* row = surfacePixels + static_cast<std::ptrdiff_t>(y) * stride;
                 const std::uint32_t* from = src.data() + static_cast<std::ptrdiff_t>(y - y0) * width;
                 for (std::int32_t x = left; x < right; ++x) row[x] = Over(row[x], from[x - x0], sprite.alpha);
             }
@@ -135,7 +98,7 @@ OverlayWindow::~OverlayWindow() = default;
 
 void OverlayWindow::Show(const ScreenRect& bounds, const std::vector<Sprite>& sprites) {
     const Size size{bounds.right - bounds.left, bounds.bottom - bounds.top};
-    if (size.width <= 0 || size.height <= 0 || !native_->PrepareSurface(size)) return;
+    if (size.width <= 0 || size.height <= 0 || !native_->kept.Prepare(size)) return;
     native_->Compose(bounds, sprites);
     // Shown before the update, as the effect windows are: the update then
     // places the window, which showing alone would not.
