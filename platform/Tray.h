@@ -65,6 +65,12 @@ public:
     // the drawn image only where the program carries no such resource.
     void SetImages(std::vector<ArgbImage> images, std::vector<int> iconResources = {});
     int IconIndex() const { return iconIndex_; }
+    // The side in pixels of the icon the shell is given for IconIndex(), 0
+    // when there is none. With an icon resource on Windows it is the
+    // small-icon side at the primary monitor's scale (16 at 100 %, 20 at
+    // 125 %, 40 at 250 %), taken again after a display or DPI change and
+    // when the taskbar is re-created; a drawn image gives its own side.
+    int IconSide() const;
     void SetIconIndex(int index);
 
     const std::string& Hint() const { return hint_; }

@@ -66,7 +66,10 @@ void TrayIcon::SetImages(std::vector<ArgbImage> images, std::vector<int>) {
     Refresh();
 }
 
-
+int TrayIcon::IconSide() const {
+    const auto index = static_cast<std::size_t>(iconIndex_);
+    return iconIndex_ >= 0 && index < images_.size() ? static_cast<int>(images_[index].width) : 0;
+}
 
 void TrayIcon::Refresh() {
     if (!visible_) return;

@@ -5,7 +5,9 @@
 // it); it also watches the main window's minimise and restore commands
 // through a subclass. Its images become icons (owned here, destroyed with the
 // tray icon or on the next SetImages), from the program's icon resources
-// where it has them. A popup menu is built on each popup
+// where it has them, at the small-icon size of the primary monitor's DPI:
+// taken again when a display or DPI change reaches the window and when the
+// taskbar is re-created. A popup menu is built on each popup
 // and destroyed when it closes. Hotkeys, web addresses and bringing a window
 // to the front are one system call each.
 #include <cstring>
@@ -13,6 +15,8 @@
 
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/Library.h"
+#include "platform/Monitors.h"
 #include "platform/Tray.h"
 #include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Handles.h"
@@ -75,12 +79,27 @@ HICON IconFromImage(const ArgbImage& image) {
     return CreateIconIndirect(&icon);
 }
 
-// The program's icon resource `id` at the small-icon size, which the shell
-// draws in the notification area; null when the program has none.
-HICON IconFromResource(int id) {
-    return static_cast<HICON>(LoadImageA(ThisModule(), MAKEINTRESOURCEA(id), IMAGE_ICON,
-                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                         LR_DEFAULTCOLOR));
+// The side of the small icons the shell draws in the notification area,
+// which sits on the primary monitor: at that monitor's DPI through user32's
+// GetSystemMetricsForDpi (Windows 10 1607 on), looked up once; elsewhere the
+// size at the DPI the system started with.
+int SmallIconSide() {
+    using GetSystemMetricsForDpiFn = int WINAPI(int, UINT);
+    static const Library user = Library::FromSystemFolder("user32.dll");
+    static const auto forDpi = user.Procedure<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+    const int side = forDpi ? forDpi(SM_CXSMICON, static_cast<UINT>(Monitors().front().dpi)) : 0;
+    return side > 0 ? side : GetSystemMetrics(SM_CXSMICON);
+}
+
+// The program's icon resource `id` at `side` pixels; null when the program
+// has none.
+HICON IconFromResource(int id, int side) {
+    return static_cast<HICON>(
+        LoadImageA(ThisModule(), MAKEINTRESOURCEA(id), IMAGE_ICON, side, side, LR_DEFAULTCOLOR));
+}
+
+bool IsDisplayOrScaleChange(UINT msg) {
+    return msg == WM_DPICHANGED || msg == WM_DISPLAYCHANGE || msg == WM_SETTINGCHANGE;
 }
 
 }  // namespace
@@ -124,6 +143,9 @@ struct TrayIcon::Native {
     Native& operator=(const Native&) = delete;
 
     NOTIFYICONDATAA Data(const TrayIcon& tray) const;
+    // Makes the icons anew at the current small-icon side; false when they
+    // are at that side already, and nothing changed.
+    bool TakeIcons(const std::vector<ArgbImage>& images, bool evenAtTheSameSide = false);
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK WatchMainWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                             DWORD_PTR tray);
@@ -131,6 +153,8 @@ struct TrayIcon::Native {
     HWND window = nullptr;
     HWND mainWindow = nullptr;
     UINT taskbarCreated = 0;
+    std::vector<int> iconResources;
+    int iconSide = 0;
     std::vector<std::unique_ptr<Icon>> icons;
 };
 
@@ -174,6 +198,21 @@ NOTIFYICONDATAA TrayIcon::Native::Data(const TrayIcon& tray) const {
     return data;
 }
 
+bool TrayIcon::Native::TakeIcons(const std::vector<ArgbImage>& images, bool evenAtTheSameSide) {
+    const int side = SmallIconSide();
+    if (side == iconSide && !evenAtTheSameSide) return false;
+    std::vector<std::unique_ptr<Icon>> made;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        HICON icon = i < iconResources.size() ? IconFromResource(iconResources[i], side) : nullptr;
+        if (!icon) icon = IconFromImage(images[i]);
+        made.push_back(std::make_unique<Icon>(icon));
+    }
+    // The shell shows the old icon until the new one is handed over.
+    icons.swap(made);
+    iconSide = side;
+    return true;
+}
+
 LRESULT CALLBACK TrayIcon::Native::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -190,9 +229,12 @@ LRESULT CALLBACK TrayIcon::Native::WindowProc(HWND hwnd, UINT msg, WPARAM wParam
         return 0;
     }
     if (msg == tray->native_->taskbarCreated) {
+        // The new taskbar may draw at another scale than the old one did.
+        tray->native_->TakeIcons(tray->images_);
         tray->TaskbarCreated();
         return 0;
     }
+    if (IsDisplayOrScaleChange(msg) && tray->native_->TakeIcons(tray->images_)) tray->Refresh();
     if (msg == WM_ENDSESSION && wParam) {
         NOTIFYICONDATAA data = tray->native_->Data(*tray);
         Shell_NotifyIconA(NIM_DELETE, &data);
@@ -238,18 +280,20 @@ bool TrayIcon::AddToShell() {
 
 void TrayIcon::SetImages(std::vector<ArgbImage> images, std::vector<int> iconResources) {
     images_ = std::move(images);
-    std::vector<std::unique_ptr<Icon>> icons;
-    for (std::size_t i = 0; i < images_.size(); ++i) {
-        HICON icon = i < iconResources.size() ? IconFromResource(iconResources[i]) : nullptr;
-        if (!icon) icon = IconFromImage(images_[i]);
-        icons.push_back(std::make_unique<Icon>(icon));
-    }
-    // The shell shows the old icon until the new one is handed over.
-    native_->icons.swap(icons);
+    native_->iconResources = std::move(iconResources);
+    native_->TakeIcons(images_, true);
     Refresh();
 }
 
-
+int TrayIcon::IconSide() const {
+    const auto index = static_cast<std::size_t>(iconIndex_);
+    if (iconIndex_ < 0 || index >= native_->icons.size() || !native_->icons[index]->get()) return 0;
+    ICONINFO info{};
+    if (!GetIconInfo(native_->icons[index]->get(), &info)) return 0;
+    const win32::GdiObject<HBITMAP> colour(info.hbmColor), mask(info.hbmMask);
+    BITMAP bitmap{};
+    return GetObjectA(info.hbmMask, sizeof bitmap, &bitmap) ? bitmap.bmWidth : 0;
+}
 
 void TrayIcon::Refresh() {
     if (!visible_) return;

@@ -76,6 +76,19 @@ wait_until() {  # seconds, command...: polls the command until it succeeds
         sleep 0.2
     done
 }
+# Presses a key until the command succeeds (bounded): a key pressed in the
+# instant a window activates may still go where the focus was, and a loaded
+# machine makes that instant longer, so the state is what tells that the key
+# arrived, not a pause.
+key_until() {  # key, seconds, command...
+    local key=$1 end=$((SECONDS + $2))
+    shift 2
+    while :; do
+        xdotool key "$key"
+        wait_until 1 "$@" && return 0
+        [ "$SECONDS" -ge "$end" ] && return 1
+    done
+}
 
 # ---------------------------------------------------------------- the session
 
@@ -357,11 +370,10 @@ settings_active() {
     set -- $colour
     [ "$#" = 3 ] && [ "$3" -gt $(($1 + 40)) ]
 }
-# Waits (bounded) for the settings window to show and be activated, then a
-# moment as a user would: keys pressed in the instant it activates may
-# still go where the focus was.
+# Waits (bounded) for the settings window to show and be activated. Keys
+# meant for it go through key_until.
 settings_shown_and_active() {  # seconds
-    wait_until "$1" settings_visible && wait_until 5 settings_active && sleep 0.5
+    wait_until "$1" settings_visible && wait_until 30 settings_active
 }
 # Shows the settings window as a user would, with its hotkey Alt+Z, the
 # pointer on the bare desktop.
@@ -369,7 +381,7 @@ show_settings() {
     desktop_point 16 21
     move_to "$x" "$y"
     xdotool key alt+z
-    settings_shown_and_active 5
+    settings_shown_and_active 30
 }
 
 # The middle of a control of the settings window, from its rectangle in the

@@ -1,6 +1,6 @@
 // The program's icon files: the committed ones (the Windows build's
-// resources) are exactly what tools/icons draws now, and each holds the five
-// sizes with the 16-pixel picture identical to the tray's.
+// resources) are exactly what tools/icons draws now, and each holds a
+// picture for every small-icon size up to 250 % and the large sizes, with the 16-pixel picture identical to the tray's.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,14 +32,16 @@ TEST(IconFileTest, TheCommittedIconsAreWhatTheGeneratorDraws) {
     }
 }
 
-TEST(IconFileTest, HoldsFiveSizesAndTheTrayPictureAtSixteen) {
+TEST(IconFileTest, HoldsEverySizeAndTheTrayPictureAtSixteen) {
+    const std::vector<int> expected{16, 20, 24, 32, 40, 48, 256};
     const std::vector<platform::ArgbImage> tray = settings::DrawTrayImages();
     for (int index : {settings::kIconEffectsOn, settings::kIconEffectsOff}) {
         const std::vector<std::uint8_t> file = icons::MakeProgramIcon(index);
-        ASSERT_EQ(file[4], 5);  // entries
+        ASSERT_EQ(file[4], expected.size());  // entries
         std::vector<int> sides;
-        for (std::size_t e = 0; e < 5; ++e) sides.push_back(file[6 + 16 * e] == 0 ? 256 : file[6 + 16 * e]);
-        EXPECT_EQ(sides, (std::vector<int>{16, 24, 32, 48, 256}));
+        for (std::size_t e = 0; e < expected.size(); ++e)
+            sides.push_back(file[6 + 16 * e] == 0 ? 256 : file[6 + 16 * e]);
+        EXPECT_EQ(sides, expected);
         // The first entry: a bitmap header, then the rows bottom up.
         const std::size_t image = Read32(file, 6 + 12);
         ASSERT_EQ(Read32(file, image), 40u);
@@ -49,8 +51,8 @@ TEST(IconFileTest, HoldsFiveSizesAndTheTrayPictureAtSixteen) {
                 ASSERT_EQ(Read32(file, image + 40 + 4 * ((15 - y) * 16 + x)),
                           tray[static_cast<std::size_t>(index)].pixels[y * 16 + x])
                     << index << ": " << x << "," << y;
-        // The 256-pixel picture is stored as PNG.
-        const std::size_t large = Read32(file, 6 + 4 * 16 + 12);
+        // The 256-pixel picture, the last, is stored as PNG.
+        const std::size_t large = Read32(file, 6 + (expected.size() - 1) * 16 + 12);
         EXPECT_EQ(std::string(file.begin() + static_cast<std::ptrdiff_t>(large) + 1,
                               file.begin() + static_cast<std::ptrdiff_t>(large) + 4),
                   "PNG");

@@ -50,6 +50,20 @@ protected:
         return platform::profile::ReadString(file("Config.ini").string(), "Options", key, "(none)");
     }
 
+    // The dialog opened from the menu shows `state` beside the settings
+    // hotkey; another one, Ctrl+Alt+S, applied, clears it at once. Then
+    // `afterApply`, while the dialog is still up.
+    void SettingsHotkeyMendedInTheDialog(const char* state, const std::function<void()>& afterApply) {
+        OpenFromMenu([&] {
+            EXPECT_EQ(Dialog().Label_ToggleState.Caption(), "");
+            EXPECT_EQ(Dialog().Label_SettingsState.Caption(), state);
+            Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
+            user::Click(Dialog().Button_Apply);
+            EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
+            afterApply();
+        });
+    }
+
     static std::vector<std::string> Captions(const platform::ListView& list) {
         std::vector<std::string> captions;
         for (int i = 0; i < list.Count(); ++i) captions.push_back(list.ItemCaption(i));
@@ -336,13 +350,7 @@ TEST_F(OptionsTest, AHotkeyHeldElsewhereIsSaidOnceAndCanBeChangedInTheDialog) {
     EXPECT_NE(desktop().tray.balloons[0].second.find("Alt+Z"), std::string::npos);
     EXPECT_EQ(desktop().tray.balloons[0].second.find("Ctrl+Alt"), std::string::npos);
 
-    OpenFromMenu([&] {
-        EXPECT_EQ(Dialog().Label_ToggleState.Caption(), "");
-        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), settings::kHotkeyHeldElsewhere);
-
-        Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
-        user::Click(Dialog().Button_Apply);
-        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
+    SettingsHotkeyMendedInTheDialog(settings::kHotkeyHeldElsewhere, [&] {
         EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+S");
         EXPECT_EQ(Item(Command::ShowSettings).caption, "Setting...\t Ctrl + Alt + S");
         user::Click(Dialog().Button_Cancel);
@@ -417,15 +425,7 @@ TEST_F(OptionsTest, HotkeysFromTheFileFollowTheDialogsRules) {
     EXPECT_TRUE(desktop().PressHotKey(kAlt, kKeyZ));
     desktop().DrainQueue();
     EXPECT_FALSE(app::g_b_CursorEnabled) << "Alt+Z is the toggle hotkey";
-    OpenFromMenu([&] {
-        EXPECT_EQ(Dialog().Label_ToggleState.Caption(), "");
-        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), settings::kHotkeysEqual);
-        // Another settings hotkey mends it at once.
-        Dialog().Edit_SettingsHotkey.SetText("Ctrl+Alt+S");
-        user::Click(Dialog().Button_Apply);
-        EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
-        user::Click(Dialog().Button_Cancel);
-    });
+    SettingsHotkeyMendedInTheDialog(settings::kHotkeysEqual, [&] { user::Click(Dialog().Button_Cancel); });
     EXPECT_TRUE(desktop().PressHotKey(kCtrlAlt, 'S'));
 }
 

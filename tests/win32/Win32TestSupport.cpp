@@ -327,4 +327,19 @@ std::optional<std::string> TooltipTextFor(HWND tool) {
     return std::string(text);
 }
 
+// The 32-bit pixels of an icon at its own size, top row first.
+std::vector<std::uint32_t> IconPixels(HICON icon, int side) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
+    BITMAPINFO format = platform::win32::TopDownDib32(side, side);
+    const HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(side), pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    if (rows != side) pixels.clear();
+    return pixels;
+}
+
 }  // namespace nuxotest

@@ -105,4 +105,8 @@ HWND ControlWindow(const platform::Control& control);
 HWND TooltipFor(HWND tool);
 std::optional<std::string> TooltipTextFor(HWND tool);
 
+// The 32-bit pixels of an icon at `side` pixels, top row first; empty when
+// the icon cannot be read at that size.
+std::vector<std::uint32_t> IconPixels(HICON icon, int side);
+
 }  // namespace nuxotest

@@ -1,4 +1,4 @@
-// The effect windows at the monitor's DPI on the real system. The DPI is
+// The effect windows and the tray icon at the monitor's DPI on the real system. The DPI is
 // the user's setting (HKCU\Control Panel\Desktop, LogPixels, which Wine
 // honours), read when a process starts: DpiTest sets it, runs the check below
 // in a new test process, and puts the setting back as it found it.
@@ -6,8 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ResourceIds.h"
 #include "effects/ParticleMotion.h"
+#include "platform/Form.h"
 #include "platform/Monitors.h"
+#include "platform/Tray.h"
+#include "settings/TrayImages.h"
 #include "tests/win32/ProgramFixture.h"
 #include "tests/support/ControllerView.h"
 
@@ -89,6 +93,41 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
     nuxotest::SaveScreenshot("dpi-" + std::to_string(dpi) + ".png");
 }
 
+// The tray icon, from the program's icon resources (the test program
+// carries them too), at the small-icon side of the primary monitor's scale,
+// drawn from a frame of that very size rather than resampled from another.
+TEST(TrayIconDpiTest, TheTrayTakesTheFrameOfTheSmallIconSide) {
+    const char* expected = std::getenv(kExpectedDpiVariable);
+    if (!expected) GTEST_SKIP() << "run by DpiTest in a process of its own, at a DPI it sets";
+    const std::int32_t dpi = std::atoi(expected);
+    ASSERT_EQ(platform::Monitors().front().dpi, dpi) << "the system did not take the DPI setting";
+    const int side = 16 * dpi / platform::kStandardDpi;
+
+    platform::Form mainWindow{{platform::FormStyle::Dialog, "MainF", {444, 438}}};
+    platform::TrayIcon tray(mainWindow);
+    tray.SetImages(settings::DrawTrayImages(), {IDI_NUXO_EFFECTS_ON, IDI_NUXO_EFFECTS_OFF});
+    tray.SetVisible(true);
+    for (const int index : {settings::kIconEffectsOff, settings::kIconEffectsOn}) {
+        SCOPED_TRACE(testing::Message() << "icon " << index);
+        tray.SetIconIndex(index);
+        EXPECT_EQ(tray.IconSide(), side);
+        const HICON exact = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(index + 1),
+                                                          IMAGE_ICON, side, side, LR_DEFAULTCOLOR));
+        ASSERT_NE(exact, nullptr);
+        EXPECT_EQ(nuxotest::IconPixels(exact, side),
+                  settings::DrawTrayImage(index, side).pixels)
+            << "the icon file has no frame of " << side << " pixels";
+        DestroyIcon(exact);
+    }
+    // A display change and a re-created taskbar keep the side and the icon.
+    const HWND trayWindow = FindWindowA("NuxoTrayWindow", nullptr);
+    ASSERT_NE(trayWindow, nullptr);
+    SendMessageA(trayWindow, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+    SendMessageA(trayWindow, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_EQ(tray.IconSide(), side);
+    EXPECT_TRUE(tray.ShowBalloon("Nuxo Cursor", "still here")) << "the shell has the icon";
+}
+
 // ---------------------------------------------------------------- the setting
 
 // The current user's LogPixels as a test found it, written back (or deleted
@@ -145,23 +184,36 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-TEST(DpiTest, EffectWindowsOfA24PixelImageAt144And96Dpi) {
-    if (!nuxotest::RunningOnWine()) GTEST_SKIP() << "changes the DPI setting, which Windows takes only at sign-in";
+// Runs the child tests `filter` in a test process of their own at each DPI
+// of `dpis`, and expects each run to have completed and passed.
+void RunChildrenAt(std::initializer_list<DWORD> dpis, const std::string& filter) {
     const LogPixelsKeeper keeper;
     const testsupport::TempFolder results;
-    for (const DWORD dpi : {144u, 96u}) {
+    for (const DWORD dpi : dpis) {
         SCOPED_TRACE(testing::Message() << dpi << " DPI");
         ASSERT_TRUE(LogPixelsKeeper::Set(dpi));
         SetEnvironmentVariableA(kExpectedDpiVariable, std::to_string(dpi).c_str());
         const std::string report = results.Path() + "dpi-" + std::to_string(dpi) + ".xml";
         const long exitCode = nuxotest::RunProgram(
-            nuxotest::ProgramPath(),
-            "--gtest_filter=MonitorDpiTest.* --gtest_output=xml:\"" + report + "\"", nuxotest::ProgramFolder());
+            nuxotest::ProgramPath(), "--gtest_filter=" + filter + " --gtest_output=xml:\"" + report + "\"",
+            nuxotest::ProgramFolder());
         SetEnvironmentVariableA(kExpectedDpiVariable, nullptr);
         const std::string results = ReadAll(report);
         EXPECT_EQ(exitCode, 0) << results;
         EXPECT_NE(results.find("result=\"completed\""), std::string::npos) << "the check did not run: " << results;
     }
+}
+
+TEST(DpiTest, EffectWindowsOfA24PixelImageAt144And96Dpi) {
+    if (!nuxotest::RunningOnWine()) GTEST_SKIP() << "changes the DPI setting, which Windows takes only at sign-in";
+    RunChildrenAt({144u, 96u}, "MonitorDpiTest.*");
+}
+
+// 125 % and 250 % are the scales whose small icon (20 and 40 pixels) no
+// older frame of the icons matched.
+TEST(DpiTest, TheTrayIconAtTheSmallIconSideOf96120And240Dpi) {
+    if (!nuxotest::RunningOnWine()) GTEST_SKIP() << "changes the DPI setting, which Windows takes only at sign-in";
+    RunChildrenAt({120u, 240u, 96u}, "TrayIconDpiTest.*");
 }
 
 }  // namespace

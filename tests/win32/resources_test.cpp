@@ -13,7 +13,6 @@
 #include "app/Messages.h"
 #include "app/ResourceIds.h"
 #include "app/Version.h"
-#include "platform/win32/Win32Dib.h"
 #include "settings/TrayImages.h"
 #include "tests/win32/Win32TestSupport.h"
 
@@ -140,22 +139,7 @@ TEST(Resources, BothFilesCarryTheVersionTheAboutBoxShows) {
     }
 }
 
-// The 32-bit pixels of an icon at its own size, top row first.
-std::vector<std::uint32_t> IconPixels(HICON icon, int side) {
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return {};
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
-    BITMAPINFO format = platform::win32::TopDownDib32(side, side);
-    const HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(side), pixels.data(), &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    if (rows != side) pixels.clear();
-    return pixels;
-}
-
-TEST(Resources, TheIconGroupsHoldFiveSizesAndTheTrayPicturesAtSixteen) {
+TEST(Resources, TheIconGroupsHoldEverySizeAndTheTrayPicturesAtSixteen) {
     const ResourceFile program("NuxoCursor.exe");
     ASSERT_NE(program.module(), nullptr) << program.path();
     const std::vector<platform::ArgbImage> tray = settings::DrawTrayImages();
@@ -177,12 +161,13 @@ TEST(Resources, TheIconGroupsHoldFiveSizesAndTheTrayPicturesAtSixteen) {
             const int width = static_cast<unsigned char>(group[6 + 14 * e]);
             sides.push_back(width == 0 ? 256 : width);
         }
-        EXPECT_EQ(sides, (std::vector<int>{16, 24, 32, 48, 256}));
+        // The small icon at 100, 125, 150, 200 and 250 %, the large ones.
+        EXPECT_EQ(sides, (std::vector<int>{16, 20, 24, 32, 40, 48, 256}));
 
         const HICON icon = static_cast<HICON>(
             LoadImageA(program.module(), MAKEINTRESOURCEA(c.id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(IconPixels(icon, 16), tray[static_cast<std::size_t>(c.picture)].pixels);
+        EXPECT_EQ(nuxotest::IconPixels(icon, 16), tray[static_cast<std::size_t>(c.picture)].pixels);
         DestroyIcon(icon);
     }
 }

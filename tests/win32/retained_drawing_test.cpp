@@ -139,8 +139,7 @@ protected:
             app::g_pt_MousePos = {app::g_pt_MousePos.x + 9, app::g_pt_MousePos.y + (frame < 8 ? 4 : -4)};
             windows.front()->NextFrame();  // the chain's head drives its links
             for (Particle* p : particles) p->NextFrame();
-            Settle();
-            screens.push_back(nuxotest::CaptureScreen(kArea));
+            screens.push_back(Settle());
         }
         nuxotest::SaveScreenshot(path == Path::Literal ? "retained-literal.png" : "retained-retained.png", &kArea);
         windows.clear();
@@ -148,13 +147,28 @@ protected:
         return screens;
     }
 
-    // Lets the desktop repaint what moved windows uncovered.
-    static void Settle() {
-        for (int i = 0; i < 3; ++i) {
-            Sleep(20);
+    // Lets the desktop repaint what moved windows uncovered, and returns the
+    // area once it shows the same picture at looks in a row with nothing
+    // left to handle: the screen has taken the frame, however long the
+    // machine takes for it.
+    static std::vector<std::uint32_t> Settle() {
+        constexpr int kSameLooks = 3;
+        constexpr ULONGLONG kBoundMs = 10000;  // only how long a broken build takes to fail
+        const ULONGLONG deadline = GetTickCount64() + kBoundMs;
+        std::vector<std::uint32_t> last;
+        int same = 0;
+        while (GetTickCount64() < deadline) {
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+            std::vector<std::uint32_t> now = nuxotest::CaptureScreen(kArea);
+            const bool idle = HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0;
+            same = idle && now == last ? same + 1 : 0;
+            last = std::move(now);
+            if (same + 1 >= kSameLooks) break;
+            // Woken at once by a repaint or any other message.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
+        return last;
     }
 
     static constexpr RECT kArea{120, 80, 620, 480};

@@ -13,7 +13,10 @@
 
 namespace icons {
 
-inline constexpr int kIconSides[] = {16, 24, 32, 48, 256};
+// The small-icon sides at 100, 125, 150, 200 and 250 % (16, 20, 24, 32,
+// 40), the large icon's at 100 and 150 % (32, 48), and the shell's largest
+// view, so that no scale Windows offers has to resample a picture.
+inline constexpr int kIconSides[] = {16, 20, 24, 32, 40, 48, 256};
 
 // An .ico file holding `images` (each square, 1 to 256 pixels a side) in
 // the order given. Empty when an image has no pixels or a side out of range.

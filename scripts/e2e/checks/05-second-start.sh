@@ -12,7 +12,7 @@ app_start_and_wait || fail_all "$app_why" "$shown" "$kept" "$escape"
 desktop_point 16 21
 move_to "$x" "$y"
 run_once
-if [ "$rc" = 0 ] && settings_shown_and_active 10; then
+if [ "$rc" = 0 ] && settings_shown_and_active 30; then
     ok "${shown/ and/ (after ${took} s) and}"
 else
     not_ok "$shown" "exit code $rc after ${took} s; settings $(settings_state)"
@@ -21,8 +21,7 @@ check "$kept" "it ended" app_alive
 shot settings-shown >/dev/null
 if settings_visible; then
     # FormShortCut: Escape hides the window as soon as it is shown.
-    xdotool key Escape
-    check "$escape" "still shown, see settings-escape.png" wait_until 3 settings_hidden
+    check "$escape" "still shown, see settings-escape.png" key_until Escape 15 settings_hidden
     shot settings-escape >/dev/null
 else
     not_ok "$escape" "the settings window was not shown"

@@ -15,5 +15,4 @@ move_to "$x" "$y"
 xdotool click 1
 sleep 0.3
 shot focus >/dev/null
-xdotool key Escape
-check "$name" "still shown; see focus.png" wait_until 3 settings_hidden
+check "$name" "still shown; see focus.png" key_until Escape 15 settings_hidden
