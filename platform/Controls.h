@@ -73,6 +73,12 @@ struct ControlSpec {
     RadioGroup* group = nullptr;   // option button: the buttons of one group exclude each other
 };
 
+// The controls' font: Tahoma 8 points, a character height of 11 pixels at
+// the standard DPI (the system's negative height) and that height through
+// ScaleToDpi at every other.
+inline constexpr const char* kControlFontFace = "Tahoma";
+inline constexpr std::int32_t kControlFontHeight = -11;
+
 enum class ControlKind { Label, GroupBox, Bevel, Button, CheckBox, RadioButton, Edit, UpDown, ListView, ImageBox };
 
 enum class MouseButton { Left, Right, Middle };
@@ -90,8 +96,15 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    Point Origin() const;  // left, top within the parent
-    Size Extent() const;     // width, height
+    // The layout, in the 96-DPI numbers of the description: left, top within
+    // the parent; width, height (an auto-sized label: its caption's size in
+    // the 96-DPI font).
+    Point Origin() const;
+    Size Extent() const;
+    // What is drawn, in pixels within the form's client area: the layout at
+    // the form's DPI (an auto-sized label: its caption's size in the font at
+    // that DPI).
+    ScreenRect DrawnBounds() const;
 
     bool Visible() const;
     void SetVisible(bool visible);

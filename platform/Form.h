@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Monitors.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -22,6 +23,11 @@ enum class FormStyle {
     Sprite,   // no system window at all: something else draws it (SpriteOverlay)
 };
 
+// A dialog's client size, like the places and sizes of its controls, is a
+// number of its 96-DPI layout table: the dialog is drawn at its monitor's DPI
+// (ScaleToDpi), in the controls' font at that DPI, centred on the work area
+// of the monitor that holds the pointer when it is made. The other styles
+// count in pixels.
 struct FormSpec {
     FormStyle style = FormStyle::Hidden;
     std::string caption;
@@ -125,13 +131,29 @@ public:
     // Ends the modal showing with `result`; outside one it only hides.
     void EndModal(ModalResult result);
 
+    // In layout numbers for a dialog, in pixels otherwise (see FormSpec).
     void SetClientSize(Size size);
+    Size ClientSize() const { return clientSize_; }
+
+    // The DPI the form is drawn at: its monitor's for a dialog, from its
+    // making and again from each WM_DPICHANGED; the standard DPI for the
+    // other styles.
+    std::int32_t Dpi() const { return dpi_; }
+    // What is drawn, in pixels: the window's rectangle on the screen, frame
+    // included, and the size of its client area.
+    ScreenRect DrawnBounds() const;
+    Size DrawnClientSize() const;
 
     std::uint32_t ExtendedStyle() const;
     void SetExtendedStyle(std::uint32_t style);
 
-    // Runs the message through this form's message table.
-    void Dispatch(Message& m) { WndProc(m); }
+    // Runs the message through this form's message table. A dialog takes a
+    // new DPI first: the suggested rectangle, and every control placed again
+    // at that DPI in its font.
+    void Dispatch(Message& m) {
+        if (m.msg == msg::kDpiChanged) TakeDpi(m);
+        WndProc(m);
+    }
 
     // Creation and destruction events, run by the form's owner.
     virtual void FormCreate() {}
@@ -142,7 +164,12 @@ protected:
     void DefaultHandler(Message& m);
 
 private:
+    void TakeDpi(const Message& m);
+
     WindowHandle handle_ = 0;
+    FormStyle style_ = FormStyle::Hidden;
+    Size clientSize_{};
+    std::int32_t dpi_ = kStandardDpi;
 };
 
 }  // namespace platform

@@ -35,6 +35,26 @@ std::int32_t ScalePercent(std::int32_t dpi) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
+std::int32_t ScaleToDpi(std::int32_t v, std::int32_t dpi) {
+    const std::int64_t product = std::int64_t{v} * dpi;
+    const std::int64_t half = kStandardDpi / 2;
+    const std::int64_t scaled = (product < 0 ? product - half : product + half) / kStandardDpi;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+Size ScaleToDpi(Size size, std::int32_t dpi) { return {ScaleToDpi(size.width, dpi), ScaleToDpi(size.height, dpi)}; }
+
+ScreenRect CentredIn(const ScreenRect& area, Size size) {
+    const auto place = [](std::int32_t low, std::int32_t high, std::int32_t extent) {
+        const std::int64_t start = (std::int64_t{low} + high - extent) / 2;
+        return static_cast<std::int32_t>(std::max<std::int64_t>(start, low));
+    };
+    const std::int32_t left = place(area.left, area.right, size.width);
+    const std::int32_t top = place(area.top, area.bottom, size.height);
+    return {left, top, left + size.width, top + size.height};
+}
+
 Monitor PickMonitorAt(const std::vector<Monitor>& monitors, Point p) {
     const Monitor* best = nullptr;
     std::int64_t bestDistance = 0;

@@ -40,6 +40,18 @@ Monitor MonitorOfRect(const ScreenRect& rect);
 // 150 at 144, 200 at 192. At least 1.
 std::int32_t ScalePercent(std::int32_t dpi);
 
+// A number of the program's 96-DPI layout tables (a position, a size, a
+// font height) in pixels at `dpi`: v x dpi / 96, rounded to the nearest
+// whole pixel with halves away from zero, as the system's MulDiv rounds. The
+// one place where a layout meets a scale: the forms, their controls and
+// their fonts all go through it.
+std::int32_t ScaleToDpi(std::int32_t v, std::int32_t dpi);
+Size ScaleToDpi(Size size, std::int32_t dpi);
+
+// A rectangle of `size` centred in `area`; one larger than the area keeps
+// its top-left corner inside it (a dialog's title bar stays in reach).
+ScreenRect CentredIn(const ScreenRect& area, Size size);
+
 // Makes the process count in physical pixels on every monitor (per-monitor
 // DPI awareness) when its manifest has not done so already. Call before the
 // first window is created; later calls, and a system without the setting,

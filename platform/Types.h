@@ -52,6 +52,11 @@ inline constexpr std::uint32_t kCommand = 0x0111;
 inline constexpr std::uintptr_t kCancelCommandId = 2;
 inline constexpr std::uint32_t kTimer = 0x0113;
 inline constexpr std::uint32_t kHotKey = 0x0312;
+// A window's monitor changed its DPI, or the window moved to a monitor of
+// another DPI: the new DPI in the low word of wParam, and in lParam a pointer
+// to the rectangle the system suggests (a ScreenRect, laid out as the
+// system's RECT).
+inline constexpr std::uint32_t kDpiChanged = 0x02E0;
 }  // namespace msg
 
 }  // namespace platform

@@ -36,6 +36,9 @@ constexpr std::size_t kImageExtensionLength = 4;
 // little further left.
 constexpr std::int32_t kRowPitch = 28;
 constexpr int kRowsWithWideNoteGap = 5;
+// The notes are wider than the 52 first given, up to the group box's frame:
+// "(100~999)" needs 53 pixels in Tahoma 8 at 100 % and 55 at 125 %.
+constexpr std::int32_t kNoteWidth = 55;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -79,11 +82,11 @@ TMainF::TMainF()
       Label4({&GroupBox, 20, 160, 0, 0, "Preview"}),
       Bevel2({&GroupBox, 19, 176, 42, 42, ""}),
       Image_Preview({&GroupBox, 20, 177, 40, 40, ""}),
-      CheckBox_SelectAll({&GroupBox, 68, 176, 96, 17, "Select All Image"}),
-      CheckBox_RandomImage({&GroupBox, 68, 200, 90, 17, "Random Image"}),
+      CheckBox_SelectAll({&GroupBox, 68, 176, 108, 17, "Select All Image"}),
+      CheckBox_RandomImage({&GroupBox, 68, 200, 100, 17, "Random Image"}),
       GroupBox_Category({this, 208, 19, 225, 342, " Category "}),
-      CheckBox_Run({this, 16, 365, 200, 17, "Run Nuxo Cursor when Windows starts"}),
-      CheckBox_Tray({this, 16, 389, 92, 17, "Show tray icon"}),
+      CheckBox_Run({this, 16, 365, 232, 17, "Run Nuxo Cursor when Windows starts"}),
+      CheckBox_Tray({this, 16, 389, 98, 17, "Show tray icon"}),
       Button_OK({this, 193, 400, 75, 25, "OK", option::kDefaultButton}),
       Button_Cancel({this, 273, 400, 75, 25, "Cancel"}),
       Button_Apply({this, 353, 400, 75, 25, "Apply"}),
@@ -91,8 +94,8 @@ TMainF::TMainF()
       Label2({this, 8, 504, 0, 0, "Instruction:"}),
       Bevel1({this, 7, 520, 213, 104, ""}),
       Label_Instruction({this, 9, 521, 209, 102, "", option::kWordWrap}),
-      Button_Options({this, 113, 400, 75, 25, "Options..."}),
-      CheckBox_Custom({&GroupBox_Category, 8, 266, 102, 17, "Use Custom Text", option::kHidden}),
+      Button_Options({this, 118, 400, 70, 25, "Options..."}),
+      CheckBox_Custom({&GroupBox_Category, 8, 266, 112, 17, "Use Custom Text", option::kHidden}),
       Edit_ParaCustom({&GroupBox_Category, 8, 290, 209, 21, "", option::kHidden}),
       // The colour choice is carried through Apply but never offered.
       Label5({&GroupBox_Category, 8, 319, 64, 13, "Cursor Color:", option::kHidden}),
@@ -117,7 +120,7 @@ void TMainF::CreateParameterRows() {
         UpDown_Para[i] = std::make_unique<platform::UpDown>(
             platform::ControlSpec{&GroupBox_Category, 150, 13 + top, 10, 21, "", option::kHidden}, *Edit_Para[i]);
         Label_Ins[i] = std::make_unique<platform::Label>(
-            platform::ControlSpec{&GroupBox_Category, noteLeft, 16 + top, 52, 13, "(100~999)", option::kHidden});
+            platform::ControlSpec{&GroupBox_Category, noteLeft, 16 + top, kNoteWidth, 13, "(100~999)", option::kHidden});
     }
 }
 

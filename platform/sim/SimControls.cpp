@@ -18,6 +18,7 @@
 
 #include "engines/AsciiCase.h"
 #include "engines/ImageScale.h"
+#include "platform/Form.h"
 #include "platform/sim/SimControls.h"
 
 namespace platform {
@@ -77,6 +78,20 @@ Control::~Control() = default;
 
 Point Control::Origin() const { return native_->position; }
 Size Control::Extent() const { return native_->extent; }
+
+ScreenRect Control::DrawnBounds() const {
+    const Native& n = *native_;
+    Point origin = n.position;
+    const Form* form = n.parent.form;
+    if (n.parent.box) {
+        const Native& box = n.parent.box->native();
+        origin = {origin.x + box.position.x, origin.y + box.position.y};
+        form = box.parent.form;
+    }
+    const std::int32_t dpi = form ? form->Dpi() : kStandardDpi;
+    const std::int32_t left = ScaleToDpi(origin.x, dpi), top = ScaleToDpi(origin.y, dpi);
+    return {left, top, left + ScaleToDpi(n.extent.width, dpi), top + ScaleToDpi(n.extent.height, dpi)};
+}
 bool Control::Visible() const { return native_->visible; }
 void Control::SetVisible(bool visible) { native_->visible = visible; }
 bool Control::Enabled() const { return native_->enabled; }

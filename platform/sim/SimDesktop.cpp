@@ -247,9 +247,37 @@ WindowHandle Desktop::CreateWindowRecord(platform::Form* form, const platform::F
     record.style = description.style;
     record.caption = description.caption;
     record.clientSize = description.clientSize;
+    record.bounds = {0, 0, description.clientSize.width, description.clientSize.height};
+    if (description.style == platform::FormStyle::Dialog) {
+        const platform::Monitor monitor = platform::PickMonitorAt(monitors, pointer_);
+        record.dpi = monitor.dpi;
+        record.bounds =
+            platform::CentredIn(monitor.workArea, DialogFrame(platform::ScaleToDpi(description.clientSize, record.dpi),
+                                                              record.dpi));
+    }
     if (description.style == platform::FormStyle::Overlay) record.exStyle = platform::exstyle::kTopmost;
     windows_[record.handle] = record;
     return record.handle;
+}
+
+Size Desktop::DialogFrame(Size client, std::int32_t dpi) {
+    constexpr std::int32_t kBorder = 3, kTitleBar = 23;
+    const std::int32_t border = platform::ScaleToDpi(kBorder, dpi);
+    return {client.width + 2 * border, client.height + 2 * border + platform::ScaleToDpi(kTitleBar, dpi)};
+}
+
+void Desktop::SetMonitorDpi(std::size_t index, std::int32_t dpi) {
+    if (index >= monitors.size()) return;
+    const platform::ScreenRect area = monitors[index].bounds;
+    monitors[index].dpi = dpi;
+    for (auto& [handle, w] : windows_) {
+        if (!w.form || w.style != platform::FormStyle::Dialog) continue;
+        if (platform::PickMonitorOfRect(monitors, w.bounds).bounds != area) continue;
+        const Size outer = DialogFrame(platform::ScaleToDpi(w.clientSize, dpi), dpi);
+        w.suggestedBounds = {w.bounds.left, w.bounds.top, w.bounds.left + outer.width, w.bounds.top + outer.height};
+        const auto dpis = static_cast<std::uintptr_t>(dpi) | (static_cast<std::uintptr_t>(dpi) << 16);
+        Post(handle, platform::msg::kDpiChanged, dpis, reinterpret_cast<std::intptr_t>(&w.suggestedBounds));
+    }
 }
 
 void Desktop::DestroyWindowRecord(WindowHandle handle) {

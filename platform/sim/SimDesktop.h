@@ -36,7 +36,13 @@ struct WindowRecord {
     bool visible = false;
     bool enabled = true;  // false while another window of the program shows modally
     std::uint32_t exStyle = 0;
-    Size clientSize{};
+    Size clientSize{};  // a dialog's in its 96-DPI layout numbers, else pixels
+    // What is drawn: a dialog at its DPI (the DPI of the monitor it was made
+    // on, then of each WM_DPICHANGED it took), its rectangle frame included.
+    std::int32_t dpi = platform::kStandardDpi;
+    platform::ScreenRect bounds{};
+    // The rectangle a WM_DPICHANGED on its way suggests (its lParam).
+    platform::ScreenRect suggestedBounds{};
     std::uint64_t stackOrder = 0;  // higher is nearer the viewer
     // Last layered update: premultiplied 0xAARRGGBB pixels, position, alpha.
     bool hasPicture = false;
@@ -155,6 +161,14 @@ public:
     std::int32_t HookSetMouseDisabled();
 
     // --- windows
+    // The outer size of a dialog whose client area is `client` pixels at
+    // `dpi`: a border of 3 and a title bar of 23 at the standard DPI, scaled.
+    static Size DialogFrame(Size client, std::int32_t dpi);
+    // Monitor `index` takes a new DPI, as when the user changes its scale:
+    // each dialog on it is posted WM_DPICHANGED with the rectangle the
+    // system suggests (its top-left kept, its frame around the client area
+    // scaled from the old DPI to the new).
+    void SetMonitorDpi(std::size_t index, std::int32_t dpi);
     // No record (handle 0) for a sprite, which has no system window.
     WindowHandle CreateWindowRecord(platform::Form* form, const platform::FormSpec& description);
     void DestroyWindowRecord(WindowHandle handle);

@@ -8,14 +8,25 @@
 namespace platform {
 namespace {
 sim::Desktop& D() { return sim::Desktop::Get(); }
+
+// A dialog's drawn client area with its frame; another form's client area.
+Size OuterSize(FormStyle style, Size drawnClient, std::int32_t dpi) {
+    return style == FormStyle::Dialog ? sim::Desktop::DialogFrame(drawnClient, dpi) : drawnClient;
+}
 }  // namespace
 
-Form::Form(const FormSpec& description) : handle_(D().CreateWindowRecord(this, description)) {}
+Form::Form(const FormSpec& description)
+    : handle_(D().CreateWindowRecord(this, description)),
+      style_(description.style),
+      clientSize_(description.clientSize),
+      dpi_(D().Find(handle_)->dpi) {}
 
-Form::Form(const FormSpec& description, DetachedWindow window) {
+Form::Form(const FormSpec& description, DetachedWindow window)
+    : style_(description.style), clientSize_(description.clientSize) {
     sim::WindowRecord* w = D().Find(window.Handle());
     if (!w) {
         handle_ = D().CreateWindowRecord(this, description);
+        dpi_ = D().Find(handle_)->dpi;
         return;
     }
     handle_ = window.Release();
@@ -74,7 +85,32 @@ bool Form::Visible() const {
 }
 
 void Form::SetClientSize(Size size) {
-    if (sim::WindowRecord* w = D().Find(handle_)) w->clientSize = size;
+    clientSize_ = size;
+    sim::WindowRecord* w = D().Find(handle_);
+    if (!w) return;
+    w->clientSize = size;
+    const Size outer = OuterSize(style_, DrawnClientSize(), dpi_);
+    w->bounds.right = w->bounds.left + outer.width;
+    w->bounds.bottom = w->bounds.top + outer.height;
+}
+
+ScreenRect Form::DrawnBounds() const {
+    const sim::WindowRecord* w = D().Find(handle_);
+    return w ? w->bounds : ScreenRect{};
+}
+
+Size Form::DrawnClientSize() const { return style_ == FormStyle::Dialog ? ScaleToDpi(clientSize_, dpi_) : clientSize_; }
+
+void Form::TakeDpi(const Message& m) {
+    const std::int32_t dpi = LowWord(m.wParam);
+    sim::WindowRecord* w = D().Find(handle_);
+    if (style_ != FormStyle::Dialog || dpi <= 0 || !w) return;
+    dpi_ = w->dpi = dpi;
+    // The suggested place; the size from the layout.
+    if (const auto* suggested = reinterpret_cast<const ScreenRect*>(m.lParam)) w->bounds = *suggested;
+    const Size outer = OuterSize(style_, DrawnClientSize(), dpi_);
+    w->bounds.right = w->bounds.left + outer.width;
+    w->bounds.bottom = w->bounds.top + outer.height;
 }
 
 std::uint32_t Form::ExtendedStyle() const {

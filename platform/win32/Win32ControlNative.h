@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Monitors.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace platform {
@@ -37,7 +38,12 @@ struct Control::Native {
     // Has the form paint anew what lies under the control (a transparent
     // label's old text).
     void InvalidateBehind() const;
+    // Sizes an auto-sized label to its caption: in the font at the form's
+    // DPI on the screen, in the 96-DPI font in the layout.
     void FitCaption();
+    // Puts the window at its layout place and size at `dpi`, in the font at
+    // that DPI.
+    void Place(std::int32_t newDpi);
     // Routing: the notification `msg` this control sent its form.
     bool Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Painting: an owner-drawn control's WM_DRAWITEM.
@@ -54,7 +60,13 @@ struct Control::Native {
     ControlKind kind;
     ControlParent parent;
     HWND form = nullptr;
-    POINT offset{};  // the parent group box's place on the form
+    // The layout, in 96-DPI numbers: the parent group box's place on the
+    // form, and the control's place within its parent and its size.
+    Point offset{};
+    Point origin{};
+    Size extent{};
+    std::int32_t columnWidth = 0;  // list view
+    std::int32_t dpi = kStandardDpi;  // what the window is placed at
     std::uint32_t options = 0;
     bool autoSize = false;
     HWND window = nullptr;

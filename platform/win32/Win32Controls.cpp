@@ -5,6 +5,10 @@
 // routing of their notifications, the painting of the owner-drawn ones and
 // the synthetic input of the tests are units of their own.
 //
+// A control keeps its layout in the 96-DPI numbers of its description and is
+// placed at its form's DPI (ScaleToDpi), in the font at that DPI; a form that
+// takes a new DPI has every control placed again (PlaceControls).
+//
 // A control inside a group box is a child of the form as well, placed at the
 // box's offset: a BUTTON-class box as parent would receive its children's
 // WM_COMMAND and WM_NOTIFY itself, and the form would never hear of them. The
@@ -12,7 +16,9 @@
 // control put into it, so that drawing its frame never covers them.
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/Controls.h"
@@ -24,8 +30,6 @@
 namespace platform {
 namespace {
 
-constexpr const char* kFontFace = "Tahoma";
-constexpr int kFontHeight = -11;  // 8 points at 96 dots per inch
 // The list views, the up-down and the labels' tooltips come from the common
 // controls library.
 constexpr DWORD kCommonControlClasses =
@@ -50,22 +54,23 @@ void EnsureCommonControls() {
     (void)initialised;
 }
 
-// One font for every control of the process, given back when the process ends.
-HFONT MakeFont(BOOL underline) {
-    return CreateFontA(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       kFontFace);
+HFONT MakeFont(std::int32_t dpi, bool underline) {
+    return CreateFontA(ScaleToDpi(kControlFontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, kControlFontFace);
 }
 
-HFONT ControlFont() {
-    static const win32::GdiObject<HFONT> font(MakeFont(FALSE));
-    return font.get();
-}
+enum class Underline { No, Yes };
 
-// The font of a link label: the control font, underlined.
-HFONT LinkFont() {
-    static const win32::GdiObject<HFONT> font(MakeFont(TRUE));
-    return font.get();
+// The controls' font at a DPI (underlined: a link label's), one for every
+// control of the process, made on first use and given back when the process
+// ends. UI thread only.
+HFONT ControlFont(std::int32_t dpi, Underline underline = Underline::No) {
+    static std::map<std::pair<std::int32_t, Underline>, win32::GdiObject<HFONT>> fonts;
+    const std::pair key{dpi, underline};
+    auto found = fonts.find(key);
+    if (found == fonts.end()) found = fonts.try_emplace(key, MakeFont(dpi, underline == Underline::Yes)).first;
+    return found->second.get();
 }
 
 std::int16_t To16(std::int32_t value) {
@@ -90,11 +95,11 @@ RECT RectWithin(HWND window, HWND reference) {
     return rect;
 }
 
-// The size `caption` takes in the control font: the system's own line
-// breaking, and one line's height for an empty caption.
-SIZE CaptionExtent(const std::string& caption) {
+// The size `caption` takes in the control font at `dpi`: the system's own
+// line breaking, and one line's height for an empty caption.
+SIZE CaptionExtent(const std::string& caption, std::int32_t dpi) {
     const win32::ScreenDc screen;
-    const win32::SelectedObject font(screen.get(), ControlFont());
+    const win32::SelectedObject font(screen.get(), ControlFont(dpi));
     TEXTMETRICA metrics{};
     GetTextMetricsA(screen.get(), &metrics);
     RECT rect{0, 0, 0, 0};
@@ -162,15 +167,20 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
     : owner(control),
       kind(controlKind),
       parent(description.parent),
+      origin{description.left, description.top},
+      extent{description.width, description.height},
+      columnWidth(description.columnWidth),
       options(description.options) {
     EnsureCommonControls();
+    const Form* formObject = parent.form;
     if (parent.box) {
         const Native& box = parent.box->native();
         form = box.form;
-        const RECT boxRect = RectWithin(box.window, form);
-        offset = {boxRect.left, boxRect.top};
-    } else if (parent.form) {
-        form = Hwnd(parent.form->Handle());
+        offset = {box.offset.x + box.origin.x, box.offset.y + box.origin.y};
+        dpi = box.dpi;
+    } else if (formObject) {
+        form = Hwnd(formObject->Handle());
+        dpi = formObject->Dpi();
     }
     const WindowDescription windowClass = DescriptionOf(kind, options);
     DWORD style = WS_CHILD | windowClass.style;
@@ -180,12 +190,13 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
     const int id = isDefault ? IDOK : NextChildId();
     autoSize = kind == ControlKind::Label && description.width == 0 && description.height == 0;
     window = CreateWindowExA(windowClass.exStyle, windowClass.className, description.caption.c_str(), style,
-                             offset.x + description.left, offset.y + description.top, description.width,
-                             description.height, form,
+                             ScaleToDpi(offset.x + origin.x, dpi), ScaleToDpi(offset.y + origin.y, dpi),
+                             ScaleToDpi(extent.width, dpi), ScaleToDpi(extent.height, dpi), form,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     if (!window) throw std::runtime_error("cannot create the control \"" + description.caption + "\"");
     SetPropA(window, win32::kControlProperty, this);
-    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(IsLink() ? LinkFont() : ControlFont()), FALSE);
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(dpi, IsLink() ? Underline::Yes : Underline::No)),
+                 FALSE);
     if (IsLink()) SetWindowSubclass(window, WatchLinkCursor, win32::kLinkWatch, 0);
     if (autoSize) FitCaption();
     if (parent.box)
@@ -204,7 +215,7 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
             ListView_SetExtendedListViewStyleEx(window, extended, extended);
             LVCOLUMNA column{};
             column.mask = LVCF_WIDTH;
-            column.cx = description.columnWidth;
+            column.cx = ScaleToDpi(columnWidth, dpi);
             SendMessageA(window, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
             break;
         }
@@ -221,9 +232,38 @@ Control::Native::~Native() {
 }
 
 void Control::Native::FitCaption() {
-    const SIZE extent = CaptionExtent(WindowText(window));
-    SetWindowPos(window, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::string caption = WindowText(window);
+    const SIZE laidOut = CaptionExtent(caption, kStandardDpi);
+    extent = {laidOut.cx, laidOut.cy};
+    const SIZE drawn = dpi == kStandardDpi ? laidOut : CaptionExtent(caption, dpi);
+    SetWindowPos(window, nullptr, 0, 0, drawn.cx, drawn.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void Control::Native::Place(std::int32_t newDpi) {
+    dpi = newDpi;
+    SendMessageA(window, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(ControlFont(dpi, IsLink() ? Underline::Yes : Underline::No)), FALSE);
+    SetWindowPos(window, nullptr, ScaleToDpi(offset.x + origin.x, dpi), ScaleToDpi(offset.y + origin.y, dpi),
+                 ScaleToDpi(extent.width, dpi), ScaleToDpi(extent.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (kind == ControlKind::ListView)
+        SendMessageA(window, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(ScaleToDpi(columnWidth, dpi), 0));
+    if (autoSize) FitCaption();
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+namespace win32 {
+
+void PlaceControls(HWND form, std::int32_t dpi) {
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM newDpi) -> BOOL {
+            if (Control::Native* native = NativeOf(child)) native->Place(static_cast<std::int32_t>(newDpi));
+            return TRUE;
+        },
+        static_cast<LPARAM>(dpi));
+}
+
+}  // namespace win32
 
 void Control::Native::InvalidateBehind() const {
     const RECT rect = RectWithin(window, form);
@@ -242,15 +282,13 @@ Control::Control(ControlKind kind, const ControlSpec& description)
 
 Control::~Control() = default;
 
-Point Control::Origin() const {
-    const RECT rect = RectWithin(native_->window, native_->form);
-    return {rect.left - native_->offset.x, rect.top - native_->offset.y};
-}
+Point Control::Origin() const { return native_->origin; }
 
-Size Control::Extent() const {
-    RECT rect{};
-    GetWindowRect(native_->window, &rect);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+Size Control::Extent() const { return native_->extent; }
+
+ScreenRect Control::DrawnBounds() const {
+    const RECT rect = RectWithin(native_->window, native_->form);
+    return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
 bool Control::Visible() const { return (GetWindowLongA(native_->window, GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -305,7 +343,7 @@ UpDown::UpDown(const ControlSpec& description, Edit& buddy) : Control(ControlKin
     SendMessageA(window, UDM_SETPOS32, 0, 0);
     // The control picks its own width when it is made; the layout's is
     // narrower, so that the arrows stay clear of the notes beside them.
-    SetWindowPos(window, nullptr, 0, 0, description.width, description.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    native().Place(native().dpi);
 }
 
 std::int16_t UpDown::Min() const {

@@ -3,6 +3,8 @@
 // WM_NOTIFY, WM_DRAWITEM) arrive at the form and are handed back here to the
 // control that sent them. Only platform/win32 includes this file.
 #pragma once
+#include <cstdint>
+
 #include "platform/win32/Win32Handles.h"
 
 namespace platform::win32 {
@@ -17,5 +19,9 @@ bool RouteToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // the message was handled so and must not be dispatched; every message loop
 // asks this first.
 bool HandleDialogKey(MSG& message);
+
+// Places every control of `form` again at `dpi`, in the controls' font at
+// that DPI (a form that took a new DPI).
+void PlaceControls(HWND form, std::int32_t dpi);
 
 }  // namespace platform::win32

@@ -20,6 +20,8 @@
 #include "platform/Application.h"
 #include "platform/FrameCosts.h"
 #include "platform/Form.h"
+#include "platform/Library.h"
+#include "platform/Monitors.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Handles.h"
 
@@ -117,14 +119,38 @@ void RegisterFormClass() {
     (void)registered;
 }
 
+// user32's AdjustWindowRectExForDpi (Windows 10 1607 on), looked up once.
+using AdjustWindowRectExForDpiFn = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
+
+AdjustWindowRectExForDpiFn* AdjustForDpi() {
+    static const Library user = Library::FromSystemFolder("user32.dll");
+    static const auto adjust = user.Procedure<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+    return adjust;
+}
+
+// The outer size of a window whose client area is `client`: the frame of
+// the given styles at `dpi` where the system can say, at its own DPI
+// elsewhere (where it has one DPI only).
+Size FrameAround(Size client, DWORD style, DWORD exStyle, std::int32_t dpi) {
+    RECT frame{0, 0, client.width, client.height};
+    const auto adjust = AdjustForDpi();
+    if (!adjust || !adjust(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi))) {
+        frame = {0, 0, client.width, client.height};
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    }
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 struct WindowPlacement {
     DWORD style = 0;
     DWORD exStyle = 0;
     HWND parent = nullptr;
-    RECT bounds{};
+    ScreenRect bounds{};
 };
 
-WindowPlacement PlacementFor(const FormSpec& description) {
+// A dialog is laid out at `dpi`, the DPI of `monitor`, and centred on its
+// work area.
+WindowPlacement PlacementFor(const FormSpec& description, const Monitor& monitor) {
     WindowPlacement placement;
     switch (description.style) {
         case FormStyle::Hidden:
@@ -136,30 +162,31 @@ WindowPlacement PlacementFor(const FormSpec& description) {
             // stay above everything whatever the program's windows do.
             placement.parent = GetDesktopWindow();
             break;
-        case FormStyle::Dialog: {
+        case FormStyle::Dialog:
             placement.style = kDialogStyle;
-            RECT frame{0, 0, description.clientSize.width, description.clientSize.height};
-            AdjustWindowRectEx(&frame, placement.style, FALSE, placement.exStyle);
-            const Size outer{frame.right - frame.left, frame.bottom - frame.top};
-            const Size screen = ScreenSize();
-            const LONG left = (screen.width - outer.width) / 2;
-            const LONG top = (screen.height - outer.height) / 2;
-            placement.bounds = {left, top, left + outer.width, top + outer.height};
+            placement.bounds = CentredIn(monitor.workArea,
+                                         FrameAround(ScaleToDpi(description.clientSize, monitor.dpi), placement.style,
+                                                     placement.exStyle, monitor.dpi));
             break;
-        }
     }
     return placement;
 }
 
 // The system window of a new form, bound to `form` from its first message.
-WindowHandle CreateFor(const FormSpec& description, Form* form) {
-    if (description.style == FormStyle::Sprite) return 0;
+WindowHandle CreateFor(const FormSpec& description, const Monitor& monitor, Form* form) {
     RegisterFormClass();
-    const WindowPlacement placement = PlacementFor(description);
-    const RECT& bounds = placement.bounds;
+    const WindowPlacement placement = PlacementFor(description, monitor);
+    const ScreenRect& bounds = placement.bounds;
     return reinterpret_cast<WindowHandle>(CreateWindowExA(
         placement.exStyle, kFormClassName, description.caption.c_str(), placement.style, bounds.left, bounds.top,
         bounds.right - bounds.left, bounds.bottom - bounds.top, placement.parent, nullptr, ThisModule(), form));
+}
+
+// The monitor a new form is made on: the pointer's, or the primary while the
+// system will not say where the pointer is.
+Monitor MonitorForNewForm() {
+    const std::optional<Point> pointer = CursorPosition();
+    return pointer ? MonitorAt(*pointer) : Monitors().front();
 }
 
 }  // namespace
@@ -168,11 +195,21 @@ DetachedWindow::~DetachedWindow() {
     if (handle_) DestroyWindow(Hwnd(handle_));
 }
 
-Form::Form(const FormSpec& description) : handle_(CreateFor(description, this)) {}
+Form::Form(const FormSpec& description) : style_(description.style), clientSize_(description.clientSize) {
+    if (style_ == FormStyle::Sprite) return;  // no system window: nothing to ask the system
+    const Monitor monitor = MonitorForNewForm();
+    if (style_ == FormStyle::Dialog) dpi_ = monitor.dpi;
+    handle_ = CreateFor(description, monitor, this);
+}
 
-Form::Form(const FormSpec& description, DetachedWindow window) {
+// Only effect windows are detached and taken over: they count in pixels.
+Form::Form(const FormSpec& description, DetachedWindow window)
+    : style_(description.style), clientSize_(description.clientSize) {
+    if (style_ == FormStyle::Sprite) return;
     if (!window || !IsWindow(Hwnd(window.Handle()))) {
-        handle_ = CreateFor(description, this);
+        const Monitor monitor = MonitorForNewForm();
+        if (style_ == FormStyle::Dialog) dpi_ = monitor.dpi;
+        handle_ = CreateFor(description, monitor, this);
         return;
     }
     handle_ = window.Release();
@@ -231,12 +268,56 @@ void Form::ShowWithoutActivating() {
 bool Form::Visible() const { return IsWindowVisible(Hwnd(handle_)) != FALSE; }
 
 void Form::SetClientSize(Size size) {
+    clientSize_ = size;
     const HWND hwnd = Hwnd(handle_);
-    RECT frame{0, 0, size.width, size.height};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-    SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
+    Size outer{};
+    if (style_ == FormStyle::Dialog) {
+        outer = FrameAround(ScaleToDpi(size, dpi_), style, exStyle, dpi_);
+    } else {
+        // The effect windows come here at every new frame size: the plain
+        // call, which a frameless window needs no DPI for.
+        RECT frame{0, 0, size.width, size.height};
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+        outer = {frame.right - frame.left, frame.bottom - frame.top};
+    }
+    SetWindowPos(hwnd, nullptr, 0, 0, outer.width, outer.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+ScreenRect Form::DrawnBounds() const {
+    RECT rect{};
+    GetWindowRect(Hwnd(handle_), &rect);
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+Size Form::DrawnClientSize() const {
+    RECT rect{};
+    GetClientRect(Hwnd(handle_), &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Form::TakeDpi(const Message& m) {
+    const std::int32_t dpi = LowWord(m.wParam);
+    if (style_ != FormStyle::Dialog || dpi <= 0) return;
+    dpi_ = dpi;
+    const HWND hwnd = Hwnd(handle_);
+    // The suggested place; the size from the layout, which the system's
+    // suggestion only approximates.
+    ScreenRect place = DrawnBounds();
+    if (const auto* suggested = reinterpret_cast<const ScreenRect*>(m.lParam)) place = *suggested;
+    const Size outer = FrameAround(ScaleToDpi(clientSize_, dpi), static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)),
+                                   static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)), dpi);
+    SetWindowPos(hwnd, nullptr, place.left, place.top, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A system that draws the frame at a DPI of its own (one DPI for all
+    // monitors) gives the client area what its frame leaves: make up the
+    // difference once.
+    const Size wanted = ScaleToDpi(clientSize_, dpi), drawn = DrawnClientSize();
+    if (drawn != wanted)
+        SetWindowPos(hwnd, nullptr, 0, 0, outer.width + wanted.width - drawn.width,
+                     outer.height + wanted.height - drawn.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    win32::PlaceControls(hwnd, dpi);
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 std::uint32_t Form::ExtendedStyle() const {

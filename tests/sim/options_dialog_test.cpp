@@ -92,7 +92,7 @@ TEST_F(OptionsTest, TheDialogOpensFromTheMenuAndFromTheSettingsWindowShowingTheS
 
     // The settings window's own button, beside the specified controls.
     Main().RestoreFromTray();
-    EXPECT_EQ(Main().Button_Options.Origin(), (platform::Point{113, 400}));
+    EXPECT_EQ(Main().Button_Options.Origin(), (platform::Point{118, 400}));
     RunModal([&] { user::Click(Main().Button_Options); },
              [&] {
                  EXPECT_TRUE(Dialog().Visible());

@@ -68,6 +68,34 @@ std::string SaveScreenshot(const std::string& name, const RECT* area = nullptr);
 // pixels, row by row, top row first.
 std::vector<std::uint32_t> CaptureScreen(const RECT& area);
 
+// Runs `body` from inside the next modal or menu loop: a thread timer fires
+// only while some loop dispatches messages. A second timer ends a loop the
+// body failed to end, so that a fault fails the test instead of hanging it.
+class DuringLoop {
+public:
+    explicit DuringLoop(std::function<void()> body) {
+        Body() = std::move(body);
+        timer_ = SetTimer(nullptr, 0, 10, Run);
+    }
+    ~DuringLoop() {
+        KillTimer(nullptr, timer_);
+        Body() = nullptr;
+    }
+    DuringLoop(const DuringLoop&) = delete;
+    DuringLoop& operator=(const DuringLoop&) = delete;
+
+private:
+    static std::function<void()>& Body() {
+        static std::function<void()> body;
+        return body;
+    }
+    static void CALLBACK Run(HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (auto body = std::move(Body())) body();
+    }
+    UINT_PTR timer_ = 0;
+};
+
 // A low-level mouse hook installed after Trailhook's, and so run before it:
 // it lets the later hooks run first and then posts `message` with the
 // position to `target`. Once its message is in, any message of Trailhook's

@@ -4,16 +4,21 @@
 // in a new test process, and puts the setting back as it found it.
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "app/AboutForm.h"
 #include "app/ResourceIds.h"
 #include "effects/ParticleMotion.h"
 #include "platform/Form.h"
 #include "platform/Monitors.h"
 #include "platform/Tray.h"
 #include "settings/TrayImages.h"
+#include "tests/win32/FormGeometry.h"
 #include "tests/win32/ProgramFixture.h"
 #include "tests/support/ControllerView.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -67,7 +72,10 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
     const auto offsetFrom = [&](Point p) {
         return Point{p.x + effects::ScalePixels(10, scale), p.y + effects::ScalePixels(6, scale)};
     };
-    EXPECT_EQ(offsetFrom({0, 0}), (dpi == 144 ? Point{15, 9} : Point{10, 6}));
+    const std::map<std::int32_t, Point> scaledOffsets{
+        {96, {10, 6}}, {120, {13, 8}}, {144, {15, 9}}, {192, {20, 12}}, {240, {25, 15}}};
+    ASSERT_TRUE(scaledOffsets.contains(dpi));
+    EXPECT_EQ(offsetFrom({0, 0}), scaledOffsets.at(dpi));
 
     // The hook, GetCursorPos and the windows count in the same pixels.
     EXPECT_EQ(app::g_pt_MousePos, kPointer);
@@ -91,6 +99,89 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
         return true;
     }));
     nuxotest::SaveScreenshot("dpi-" + std::to_string(dpi) + ".png");
+}
+
+// The program's three windows at the DPI: client areas in proportion, the
+// controls' font at that DPI, centred on the work area, every caption whole
+// and no control over another. Each window is left as a screenshot.
+void CheckDrawnAtDpi(const platform::Form& form, std::int32_t dpi, const std::string& name) {
+    SCOPED_TRACE(name);
+    const HWND hwnd = nuxotest::Hwnd(form);
+    EXPECT_EQ(form.Dpi(), dpi);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const RECT outer = nuxotest::WindowRectOf(form.Handle());
+    // The system keeps a window within the screen: Wine's virtual desktop of
+    // 1024 x 768 holds the settings window and the Options dialog, drawn
+    // whole and centred, up to 150 %.
+    const platform::Size scaled = platform::ScaleToDpi(form.ClientSize(), dpi);
+    const platform::Size frame{outer.right - outer.left - client.right, outer.bottom - outer.top - client.bottom};
+    if (scaled.width + frame.width <= GetSystemMetrics(SM_CXSCREEN) &&
+        scaled.height + frame.height <= GetSystemMetrics(SM_CYSCREEN)) {
+        EXPECT_EQ((platform::Size{client.right, client.bottom}), scaled);
+        const platform::ScreenRect area = platform::MonitorOfRect({outer.left, outer.top, outer.right, outer.bottom}).workArea;
+        EXPECT_NEAR(outer.left + outer.right, area.left + area.right, 1);
+        EXPECT_NEAR(outer.top + outer.bottom, area.top + area.bottom, 1);
+    }
+    EnumChildWindows(
+        hwnd,
+        [](HWND child, LPARAM expected) -> BOOL {
+            // The arrows of an up-down have no text and take no font.
+            char kind[64] = {};
+            GetClassNameA(child, kind, sizeof kind);
+            if (std::string(kind) != UPDOWN_CLASSA) {
+                EXPECT_EQ(nuxotest::FontHeightOf(child), static_cast<LONG>(expected));
+            }
+            return TRUE;
+        },
+        platform::ScaleToDpi(platform::kControlFontHeight, dpi));
+    for (const nuxotest::CutCaption& cut : nuxotest::CutCaptions(hwnd, dpi))
+        ADD_FAILURE() << "\"" << cut.caption << "\" needs " << cut.needed << " pixels and has " << cut.given;
+    for (const std::string& pair : nuxotest::OverlappingControls(hwnd)) ADD_FAILURE() << pair << " overlap";
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // Whatever painting is still queued, before the picture is taken.
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&pending);
+    GdiFlush();
+    nuxotest::SaveScreenshot(name + "-" + std::to_string(dpi) + ".png", &outer);
+}
+
+TEST_F(MonitorDpiTest, TheProgramsWindowsAreDrawnAtTheDpiWithEveryCaptionWhole) {
+    const char* expected = std::getenv(kExpectedDpiVariable);
+    if (!expected) GTEST_SKIP() << "run by DpiTest in a process of its own, at a DPI it sets";
+    const std::int32_t dpi = std::atoi(expected);
+    // A category that shows every parameter row with long captions and notes,
+    // and the custom text.
+    std::string category = "[General]\r\nCount=1\r\nName0=Sparkle\r\n[Sparkle]\r\nState=1\r\nDirectory=Img|\r\n"
+                           "CursorType=2\r\nCursorSubType=0\r\nCustomEn=1\r\n";
+    for (int i = 0; i < 9; ++i) {
+        const std::string n = std::to_string(i);
+        category += "ParaEn" + n + "=1\r\nLabelPara" + n + "=Quantity:\r\nLabelIns" + n +
+                    "=(100~999)\r\nUpDownParaMin" + n + "=100\r\nUpDownParaMax" + n + "=999\r\nEditPara" + n +
+                    "=500\r\n";
+    }
+    Write("Category.ini", category);
+    WriteImage("Cursor\\Img\\a.png", kImageSize, 0xE02020);
+    MoveAndSettle(kPointer);
+    StartProgram();
+    Main().RestoreFromTray();
+    ASSERT_TRUE(Main().Visible());
+    CheckDrawnAtDpi(Main(), dpi, "settings");
+    Main().HideToTray();
+    {
+        const nuxotest::DuringLoop during([&] {
+            CheckDrawnAtDpi(*app::AboutF, dpi, "about");
+            app::AboutF->EndModal(platform::ModalResult::Ok);
+        });
+        app::AboutF->Execute();
+    }
+    {
+        const nuxotest::DuringLoop during([&] {
+            CheckDrawnAtDpi(*Main().OptionsF, dpi, "options");
+            Main().OptionsF->EndModal(platform::ModalResult::Cancel);
+        });
+        Main().ShowOptions();
+    }
 }
 
 // The tray icon, from the program's icon resources (the test program
@@ -204,9 +295,10 @@ void RunChildrenAt(std::initializer_list<DWORD> dpis, const std::string& filter)
     }
 }
 
-TEST(DpiTest, EffectWindowsOfA24PixelImageAt144And96Dpi) {
+// 150, 200, 125 and 250 percent, and back at 100.
+TEST(DpiTest, TheEffectWindowsAndTheProgramsWindowsAtFiveDpis) {
     if (!nuxotest::RunningOnWine()) GTEST_SKIP() << "changes the DPI setting, which Windows takes only at sign-in";
-    RunChildrenAt({144u, 96u}, "MonitorDpiTest.*");
+    RunChildrenAt({144u, 192u, 120u, 240u, 96u}, "MonitorDpiTest.*");
 }
 
 // 125 % and 250 % are the scales whose small icon (20 and 40 pixels) no
