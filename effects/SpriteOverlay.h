@@ -24,10 +24,11 @@ namespace effects {
 
 class SpriteOverlay {
 public:
-    // The overlay's frame interval: about 30 a second, as often as the
-    // quickest particles change and no more, since every update hands the
-    // whole bounding box to the system.
-    static constexpr std::uint32_t kFrameMs = 33;
+    // The overlay's frame interval: 25 a second, as often as most particles
+    // change (their frames are 40 to 79 ms apart) and no more, since every
+    // update hands the whole bounding box to the system, whose cost grows
+    // with its area.
+    static constexpr std::uint32_t kFrameMs = 40;
 
     SpriteOverlay();
     ~SpriteOverlay();

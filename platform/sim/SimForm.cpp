@@ -19,14 +19,15 @@ Form::Form(const FormSpec& description)
     : handle_(D().CreateWindowRecord(this, description)),
       style_(description.style),
       clientSize_(description.clientSize),
-      dpi_(D().Find(handle_)->dpi) {}
+      // A sprite has no record, and no DPI of its own.
+      dpi_(handle_ ? D().Find(handle_)->dpi : kStandardDpi) {}
 
 Form::Form(const FormSpec& description, DetachedWindow window)
     : style_(description.style), clientSize_(description.clientSize) {
     sim::WindowRecord* w = D().Find(window.Handle());
     if (!w) {
         handle_ = D().CreateWindowRecord(this, description);
-        dpi_ = D().Find(handle_)->dpi;
+        if (handle_) dpi_ = D().Find(handle_)->dpi;
         return;
     }
     handle_ = window.Release();

@@ -277,6 +277,7 @@ TEST_F(OneWindowProgramTest, EveryCategoryOfThePackShowsTheSameScreenAndTraceInB
     storage::IniFile catalogue((fs::path(NUXO_SOURCE_DIR) / "assets" / "Category.ini").string());
     const std::vector<std::string> categories = storage::EnumerateCategories(catalogue);
     ASSERT_FALSE(categories.empty());
+    std::size_t compared = 0;
     for (const std::string& category : categories) {
         SCOPED_TRACE(category);
         const Seen one = Run(category, true, nullptr);
@@ -287,9 +288,10 @@ TEST_F(OneWindowProgramTest, EveryCategoryOfThePackShowsTheSameScreenAndTraceInB
         EXPECT_EQ(one.mostEffectWindows, 0u);
         EXPECT_EQ(each.mostOverlays, 0u);
         EXPECT_GT(each.mostEffectWindows, 0u);
-        // Many moments compare: the overlay is behind only for a frame
-        // interval after a change.
-        EXPECT_GT(one.screens.size(), 10u);
+        // Moments compare wherever the overlay caught up (a swarm, always
+        // moving, gives few; a trail that ends, many).
+        EXPECT_GT(one.screens.size(), 0u);
+        compared += one.screens.size();
         std::size_t differing = 0;
         std::uint64_t first = 0;
         for (const auto& [t, hash] : one.screens) {
@@ -299,6 +301,7 @@ TEST_F(OneWindowProgramTest, EveryCategoryOfThePackShowsTheSameScreenAndTraceInB
         }
         EXPECT_EQ(differing, 0u) << "first at " << first << " ms";
     }
+    EXPECT_GT(compared, 10 * categories.size());
 }
 
 }  // namespace
