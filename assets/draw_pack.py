@@ -747,16 +747,18 @@ def oval_leaf(size, tipc, basec, veinc, outline, tilt_deg=35.0):
 # Dot: soft glowing dots for chains
 # --------------------------------------------------------------------------
 
-def dot(size, colour, deep):
+def dot(size, colour, deep, R=0.42, strength=1.0, glow_k=0.65):
+    """A round dot, white in the middle, `colour` further out and `deep` at
+    its rim, of radius R, in a glow of its colour; `strength` scales its
+    coverage (the laser's fainter trail dots)."""
     px = 2.0 / size
-    R = 0.42
 
     def sharp(u, v):
         r = math.sqrt(u * u + v * v)
         d = r - R
         if d > px:
             return None
-        a = 1.0 - smoothstep(-0.6 * px, 0.6 * px, d)
+        a = strength * (1.0 - smoothstep(-0.6 * px, 0.6 * px, d))
         t = r / R
         c = mix(WHITE, colour, smoothstep(0.0, 0.75, t))
         c = mix(c, deep, smoothstep(0.7, 1.0, t))
@@ -768,7 +770,7 @@ def dot(size, colour, deep):
         if t >= 1.0:
             return None
         t = clamp01(t)
-        a = 0.65 * (1.0 - t) ** 2.2 * edge_fade(u, v)
+        a = glow_k * strength * (1.0 - t) ** 2.2 * edge_fade(u, v)
         return (colour[0] * a, colour[1] * a, colour[2] * a, a)
 
     return render(size, sharp, glow)
@@ -925,6 +927,27 @@ def flower(size, petal_in, petal_out, edge, centre, centre_dark, tilt_deg=0.0,
 
 
 # --------------------------------------------------------------------------
+# Highlight: a disc for presenting (the laser's dots are dot()s)
+# --------------------------------------------------------------------------
+
+def highlight(size, colour, fill=0.34, rim=0.50, R=0.84, soft=0.10):
+    """A soft translucent disc to sit under the pointer: a light fill that
+    grows a little stronger towards the rim, and a soft edge that reaches
+    nothing before the image's border.  An odd size puts the disc's centre
+    in a pixel's middle, where the pointer's hot spot is."""
+
+    def sharp(u, v):
+        r = math.sqrt(u * u + v * v)
+        if r > R + soft:
+            return None
+        a = fill + (rim - fill) * smoothstep(0.35 * R, R - soft, r)
+        a *= 1.0 - smoothstep(R - soft, R + soft, r)
+        return ov(EMPTY, colour, a)
+
+    return render(size, sharp)
+
+
+# --------------------------------------------------------------------------
 # The pack
 # --------------------------------------------------------------------------
 
@@ -1022,6 +1045,19 @@ def pack():
             ('flower_yellow', lambda: flower(26, H('fff6b0'), H('ffc81e'), H('a8780a') + (0.7,),
                                              H('a0561c'), H('5a2e0a'), tilt_deg=-18.0, notch=False)),
         ]),
+        ('Highlight', [
+            ('highlight_yellow', lambda: highlight(71, H('ffe23a'))),
+        ]),
+        # The head first: a chain with random image off gives its i-th link
+        # the i-th image of the list.
+        ('Laser', [
+            ('laser_0_dot', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.34, strength=1.0, glow_k=0.75)),
+            ('laser_1', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.30, strength=0.80, glow_k=0.75)),
+            ('laser_2', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.26, strength=0.62, glow_k=0.75)),
+            ('laser_3', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.22, strength=0.46, glow_k=0.75)),
+            ('laser_4', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.18, strength=0.32, glow_k=0.75)),
+            ('laser_5', lambda: dot(21, H('ff2a1e'), H('ff2a1e'), R=0.15, strength=0.20, glow_k=0.75)),
+        ]),
     ]
 
 
@@ -1033,7 +1069,8 @@ def contact_sheet(results, scale=2):
     """results: [(folder, [(name, Image)])].  One row per folder; the row
     shows the folder's images over a checkerboard, over a dark band and over
     a light band, each scaled up `scale` times."""
-    cell = 48 * scale + 8
+    biggest = max(max(img.w, img.h) for _, imgs in results for _, img in imgs)
+    cell = max(48, biggest) * scale + 8
     maxn = max(len(imgs) for _, imgs in results)
     band_w = maxn * cell
     gap = 12

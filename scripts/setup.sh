@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 fonts-wine xvfb xdotool x11-utils x11-apps xauth imagemagick
-  python3 zip
+  python3 python3-yaml zip wixl msitools
   clang libclang-rt-14-dev
 )
 
