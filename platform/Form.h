@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Monitors.h"
+#include "platform/Theme.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -26,8 +27,9 @@ enum class FormStyle {
 // A dialog's client size, like the places and sizes of its controls, is a
 // number of its 96-DPI layout table: the dialog is drawn at its monitor's DPI
 // (ScaleToDpi), in the controls' font at that DPI, centred on the work area
-// of the monitor that holds the pointer when it is made. The other styles
-// count in pixels.
+// of the monitor that holds the pointer when it is made, in the palette of
+// the user's theme (platform/Theme.h). The other styles count in pixels and
+// paint nothing of their own.
 struct FormSpec {
     FormStyle style = FormStyle::Hidden;
     std::string caption;
@@ -144,14 +146,21 @@ public:
     ScreenRect DrawnBounds() const;
     Size DrawnClientSize() const;
 
+    FormStyle Style() const { return style_; }
+    // The palette a dialog paints with: its theme's, from its making and
+    // again from each theme change it hears of.
+    const Palette& Colours() const { return palette_; }
+
     std::uint32_t ExtendedStyle() const;
     void SetExtendedStyle(std::uint32_t style);
 
     // Runs the message through this form's message table. A dialog takes a
     // new DPI first: the suggested rectangle, and every control placed again
     // at that DPI in its font.
+    // A theme change repaints a dialog in the new theme's palette.
     void Dispatch(Message& m) {
         if (m.msg == msg::kDpiChanged) TakeDpi(m);
+        if (style_ == FormStyle::Dialog && IsThemeChange(m)) TakeTheme();
         WndProc(m);
     }
 
@@ -165,11 +174,13 @@ protected:
 
 private:
     void TakeDpi(const Message& m);
+    void TakeTheme();
 
     WindowHandle handle_ = 0;
     FormStyle style_ = FormStyle::Hidden;
     Size clientSize_{};
     std::int32_t dpi_ = kStandardDpi;
+    Palette palette_{};
 };
 
 }  // namespace platform

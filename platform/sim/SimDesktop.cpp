@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hook/HookContract.h"
+#include "platform/Theme.h"
 
 namespace sim {
 
@@ -48,6 +49,8 @@ void Desktop::Reset(Size screen) {
     systemFullScreen = false;
     animationsOn = true;
     captureHidingSupported = true;
+    appsUseLightTheme = true;
+    highContrast = false;
     foregroundWatch = {};
     desktopChangeWatch = {};
     modalStack.clear();
@@ -278,6 +281,12 @@ void Desktop::SetMonitorDpi(std::size_t index, std::int32_t dpi) {
         const auto dpis = static_cast<std::uintptr_t>(dpi) | (static_cast<std::uintptr_t>(dpi) << 16);
         Post(handle, platform::msg::kDpiChanged, dpis, reinterpret_cast<std::intptr_t>(&w.suggestedBounds));
     }
+}
+
+void Desktop::ChangeTheme() {
+    for (const auto& [handle, w] : windows_)
+        if (w.form)
+            Post(handle, platform::kSettingChangeMessage, 0, reinterpret_cast<std::intptr_t>(platform::kImmersiveColourSet));
 }
 
 void Desktop::DestroyWindowRecord(WindowHandle handle) {

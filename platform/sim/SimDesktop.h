@@ -257,6 +257,13 @@ public:
     bool systemFullScreen = false;
     bool animationsOn = true;
     bool captureHidingSupported = true;
+    // The user's theme settings: apps in the light theme, no high contrast.
+    bool appsUseLightTheme = true;
+    bool highContrast = false;
+    // The user changes the apps' theme (after setting the fields above):
+    // every form of the program is posted the system's WM_SETTINGCHANGE
+    // naming "ImmersiveColorSet".
+    void ChangeTheme();
     // A watch of the program's (platform::ForegroundWatch,
     // platform::DesktopChangeWatch): where its message goes (target 0: none
     // is made), and whether one is posted and not yet taken. Changes that

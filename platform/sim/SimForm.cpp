@@ -20,7 +20,9 @@ Form::Form(const FormSpec& description)
       style_(description.style),
       clientSize_(description.clientSize),
       // A sprite has no record, and no DPI of its own.
-      dpi_(handle_ ? D().Find(handle_)->dpi : kStandardDpi) {}
+      dpi_(handle_ ? D().Find(handle_)->dpi : kStandardDpi) {
+    if (style_ == FormStyle::Dialog) palette_ = PaletteFor(CurrentTheme());
+}
 
 Form::Form(const FormSpec& description, DetachedWindow window)
     : style_(description.style), clientSize_(description.clientSize) {
@@ -122,6 +124,8 @@ std::uint32_t Form::ExtendedStyle() const {
 void Form::SetExtendedStyle(std::uint32_t style) {
     if (sim::WindowRecord* w = D().Find(handle_)) w->exStyle = style;
 }
+
+void Form::TakeTheme() { palette_ = PaletteFor(CurrentTheme()); }
 
 void Form::DefaultHandler(Message& m) { m.result = 0; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Form.h"
 #include "platform/Monitors.h"
 #include "platform/win32/Win32Handles.h"
 
@@ -44,6 +45,11 @@ struct Control::Native {
     // Puts the window at its layout place and size at `dpi`, in the font at
     // that DPI.
     void Place(std::int32_t newDpi);
+    // What the control draws itself in a palette: a list's colours, and the
+    // system's visual style for the theme.
+    void TakePalette(const Palette& palette);
+    // The palette of the control's form.
+    const Palette& Colours() const { return formObject->Colours(); }
     // Routing: the notification `msg` this control sent its form.
     bool Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Painting: an owner-drawn control's WM_DRAWITEM.
@@ -60,6 +66,8 @@ struct Control::Native {
     ControlKind kind;
     ControlParent parent;
     HWND form = nullptr;
+    const Form* formObject = nullptr;
+    ThemeKind styledFor = ThemeKind::Light;  // the visual style the window has
     // The layout, in 96-DPI numbers: the parent group box's place on the
     // form, and the control's place within its parent and its size.
     Point offset{};

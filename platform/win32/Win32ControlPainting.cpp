@@ -1,5 +1,5 @@
 // The owner-drawn controls: the image box, which keeps its picture and paints
-// it centred and unscaled with its alpha laid over the dialog colour, and the
+// it centred and unscaled with its alpha laid over the dialog's face colour, and the
 // bevel, a sunken edge whose inside is left alone so that the control it
 // frames shows through. Both paint on the WM_DRAWITEM their form hands back
 // (Win32ControlRouting.cpp); a new picture only invalidates the box.
@@ -18,15 +18,8 @@ std::uint32_t BlendChannel(std::uint32_t over, std::uint32_t under, std::uint32_
     return (over * alpha + under * (255 - alpha) + 127) / 255;
 }
 
-// 0x00RRGGBB of a system colour, as a 32-bit DIB keeps its pixels.
-std::uint32_t DibColour(int systemColour) {
-    const COLORREF colour = GetSysColor(systemColour);
-    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
-           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
-}
-
-std::vector<std::uint32_t> OverFace(const ArgbImage& shown) {
-    const std::uint32_t face = DibColour(COLOR_BTNFACE);
+// `face` is 0x00RRGGBB, as a 32-bit DIB keeps its pixels.
+std::vector<std::uint32_t> OverFace(const ArgbImage& shown, std::uint32_t face) {
     std::vector<std::uint32_t> pixels(shown.pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         const std::uint32_t p = shown.pixels[i];
@@ -64,7 +57,7 @@ void Control::Native::Draw(const DRAWITEMSTRUCT& item) const {
         shown.height = static_cast<std::uint32_t>(std::max(0, box.height));
         shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
     }
-    PaintPixels(item.hDC, rect, OverFace(shown));
+    PaintPixels(item.hDC, rect, OverFace(shown, Colours().face));
 }
 
 void ImageBox::SetPicture(const ArgbImage& picture) {

@@ -19,8 +19,6 @@
 namespace platform {
 namespace {
 
-constexpr COLORREF kLinkColour = RGB(0, 0, 255);
-
 MouseButton ButtonOf(UINT msg) {
     switch (msg) {
         case WM_RBUTTONUP: return MouseButton::Right;
@@ -66,12 +64,13 @@ bool Control::Native::Notify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
     }
     if ((link || IsTransparent()) && msg == WM_CTLCOLORSTATIC) {
         const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, link ? kLinkColour : GetSysColor(COLOR_WINDOWTEXT));
+        const Palette& palette = Colours();
+        SetTextColor(dc, win32::ColourRefOf(link ? palette.link : palette.text));
         SetBkMode(dc, TRANSPARENT);
         // A transparent label fills nothing: what lies beneath shows round
         // its letters.
         result = reinterpret_cast<LRESULT>(IsTransparent() ? GetStockObject(NULL_BRUSH)
-                                                           : GetSysColorBrush(COLOR_BTNFACE));
+                                                           : win32::BrushOf(palette.face));
         return true;
     }
     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {

@@ -24,6 +24,7 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/win32/Win32ControlNative.h"
+#include "platform/win32/Win32Controls.h"
 
 #include <commctrl.h>
 
@@ -172,9 +173,10 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
       columnWidth(description.columnWidth),
       options(description.options) {
     EnsureCommonControls();
-    const Form* formObject = parent.form;
+    formObject = parent.form;
     if (parent.box) {
         const Native& box = parent.box->native();
+        formObject = box.formObject;
         form = box.form;
         offset = {box.offset.x + box.origin.x, box.offset.y + box.origin.y};
         dpi = box.dpi;
@@ -221,6 +223,7 @@ Control::Native::Native(Control& control, ControlKind controlKind, const Control
         }
         default: break;
     }
+    if (formObject) TakePalette(formObject->Colours());
 }
 
 Control::Native::~Native() {
@@ -251,7 +254,36 @@ void Control::Native::Place(std::int32_t newDpi) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
+void Control::Native::TakePalette(const Palette& palette) {
+    if (kind == ControlKind::ListView) {
+        const COLORREF field = win32::ColourRefOf(palette.field);
+        SendMessageA(window, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(field));
+        SendMessageA(window, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(field));
+        SendMessageA(window, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(win32::ColourRefOf(palette.fieldText)));
+    }
+    // The system's own parts (buttons, check marks, scroll bars, arrows) in
+    // the dark style where it has one; a window that never had it keeps
+    // its style untouched.
+    const bool drawnBySystem = kind == ControlKind::Button || kind == ControlKind::CheckBox ||
+                               kind == ControlKind::RadioButton || kind == ControlKind::ListView ||
+                               kind == ControlKind::Edit || kind == ControlKind::UpDown;
+    const bool dark = palette.kind == ThemeKind::Dark;
+    if (drawnBySystem && (dark || styledFor == ThemeKind::Dark)) win32::ShowControlIn(window, palette.kind);
+    styledFor = dark ? ThemeKind::Dark : ThemeKind::Light;
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 namespace win32 {
+
+void ColourControls(HWND form, const Palette& palette) {
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM colours) -> BOOL {
+            if (Control::Native* native = NativeOf(child)) native->TakePalette(*reinterpret_cast<const Palette*>(colours));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&palette));
+}
 
 void PlaceControls(HWND form, std::int32_t dpi) {
     EnumChildWindows(

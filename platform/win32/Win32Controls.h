@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/Theme.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace platform::win32 {
@@ -23,5 +24,18 @@ bool HandleDialogKey(MSG& message);
 // Places every control of `form` again at `dpi`, in the controls' font at
 // that DPI (a form that took a new DPI).
 void PlaceControls(HWND form, std::int32_t dpi);
+
+// Has every control of `form` take `palette` (a form that took a new theme).
+void ColourControls(HWND form, const Palette& palette);
+
+// Theme helpers (Win32Theme.cpp): a palette colour as the system takes it,
+// a solid brush of it (kept for the run), and what the system draws itself
+// in a theme: a window's title bar, a control's visual style, the popup
+// menus (asked before each popup).
+COLORREF ColourRefOf(std::uint32_t rgb);
+HBRUSH BrushOf(std::uint32_t rgb);
+void ShowTitleBarIn(HWND window, ThemeKind kind);
+void ShowControlIn(HWND window, ThemeKind kind);
+void LetMenusFollowTheAppTheme();
 
 }  // namespace platform::win32

@@ -79,6 +79,36 @@ private:
     std::vector<HWND> disabled_;
 };
 
+// What a dialog paints itself, in its palette: its background, and the
+// colours its controls ask it for (the faces and captions of labels, check
+// boxes, option buttons and group boxes; the fields of edits and lists).
+bool PaintInPalette(const Palette& palette, HWND hwnd, UINT msg, WPARAM wParam, LRESULT& result) {
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    switch (msg) {
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillRect(dc, &client, win32::BrushOf(palette.face));
+            result = 1;
+            return true;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+            SetTextColor(dc, win32::ColourRefOf(palette.text));
+            SetBkColor(dc, win32::ColourRefOf(palette.face));
+            result = reinterpret_cast<LRESULT>(win32::BrushOf(palette.face));
+            return true;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            SetTextColor(dc, win32::ColourRefOf(palette.fieldText));
+            SetBkColor(dc, win32::ColourRefOf(palette.field));
+            result = reinterpret_cast<LRESULT>(win32::BrushOf(palette.field));
+            return true;
+        default: return false;
+    }
+}
+
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -89,6 +119,7 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     LRESULT routed = 0;
     if (win32::RouteToControl(msg, wParam, lParam, routed)) return routed;
+    if (form->Style() == FormStyle::Dialog && PaintInPalette(form->Colours(), hwnd, msg, wParam, routed)) return routed;
     // The close button of a modal dialog cancels it; the window stays.
     if (msg == WM_CLOSE && ModalRuns().contains(hwnd)) {
         form->EndModal(ModalResult::Cancel);
@@ -198,8 +229,12 @@ DetachedWindow::~DetachedWindow() {
 Form::Form(const FormSpec& description) : style_(description.style), clientSize_(description.clientSize) {
     if (style_ == FormStyle::Sprite) return;  // no system window: nothing to ask the system
     const Monitor monitor = MonitorForNewForm();
-    if (style_ == FormStyle::Dialog) dpi_ = monitor.dpi;
+    if (style_ == FormStyle::Dialog) {
+        dpi_ = monitor.dpi;
+        palette_ = PaletteFor(CurrentTheme());
+    }
     handle_ = CreateFor(description, monitor, this);
+    if (style_ == FormStyle::Dialog) win32::ShowTitleBarIn(Hwnd(handle_), palette_.kind);
 }
 
 // Only effect windows are detached and taken over: they count in pixels.
@@ -295,6 +330,14 @@ Size Form::DrawnClientSize() const {
     RECT rect{};
     GetClientRect(Hwnd(handle_), &rect);
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Form::TakeTheme() {
+    palette_ = PaletteFor(CurrentTheme());
+    const HWND hwnd = Hwnd(handle_);
+    win32::ShowTitleBarIn(hwnd, palette_.kind);
+    win32::ColourControls(hwnd, palette_);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void Form::TakeDpi(const Message& m) {

@@ -18,6 +18,7 @@
 #include "platform/Library.h"
 #include "platform/Monitors.h"
 #include "platform/Tray.h"
+#include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Handles.h"
 
@@ -111,6 +112,8 @@ PopupMenu::~PopupMenu() = default;
 
 void PopupMenu::Popup(Form& owner, Point pos) {
     if (OnPopup) OnPopup();
+    // A dark menu while apps use the dark theme, where the system offers it.
+    win32::LetMenusFollowTheAppTheme();
     const PopupMenuHandle menu;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];

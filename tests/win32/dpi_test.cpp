@@ -14,6 +14,7 @@
 #include "platform/Monitors.h"
 #include "platform/Tray.h"
 #include "settings/TrayImages.h"
+#include "tests/win32/AppsTheme.h"
 #include "tests/win32/FormGeometry.h"
 #include "tests/win32/ProgramFixture.h"
 #include "tests/support/ControllerView.h"
@@ -103,7 +104,7 @@ TEST_F(MonitorDpiTest, EffectWindowsHaveTheMonitorsScaleAndSitAtThePointer) {
 
 // The program's three windows at the DPI: client areas in proportion, the
 // controls' font at that DPI, centred on the work area, every caption whole
-// and no control over another. Each window is left as a screenshot.
+// and no control over another.
 void CheckDrawnAtDpi(const platform::Form& form, std::int32_t dpi, const std::string& name) {
     SCOPED_TRACE(name);
     const HWND hwnd = nuxotest::Hwnd(form);
@@ -138,12 +139,36 @@ void CheckDrawnAtDpi(const platform::Form& form, std::int32_t dpi, const std::st
     for (const nuxotest::CutCaption& cut : nuxotest::CutCaptions(hwnd, dpi))
         ADD_FAILURE() << "\"" << cut.caption << "\" needs " << cut.needed << " pixels and has " << cut.given;
     for (const std::string& pair : nuxotest::OverlappingControls(hwnd)) ADD_FAILURE() << pair << " overlap";
+}
+
+// The window as the screen shows it, painted to the end, as `name`.png.
+void SaveWindowShot(const platform::Form& form, const std::string& name) {
+    const HWND hwnd = nuxotest::Hwnd(form);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     // Whatever painting is still queued, before the picture is taken.
     MSG pending;
     while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&pending);
     GdiFlush();
-    nuxotest::SaveScreenshot(name + "-" + std::to_string(dpi) + ".png", &outer);
+    // What of it lies on the screen: a window larger than the screen shows
+    // its top-left part.
+    const RECT outer = nuxotest::WindowRectOf(form.Handle());
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT shown{};
+    if (IntersectRect(&shown, &outer, &screen)) nuxotest::SaveScreenshot(name + ".png", &shown);
+}
+
+// The checks above in the light theme, then the window in the dark theme
+// (the system's change message sent to it), each left as a screenshot.
+void CheckInBothThemes(const platform::Form& form, std::int32_t dpi, const std::string& name) {
+    const std::string shot = name + "-" + std::to_string(dpi);
+    CheckDrawnAtDpi(form, dpi, name);
+    SaveWindowShot(form, shot + "-light");
+    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(true));
+    nuxotest::AppsThemeKeeper::TellWindow(nuxotest::Hwnd(form));
+    EXPECT_EQ(form.Colours().kind, platform::ThemeKind::Dark);
+    SaveWindowShot(form, shot + "-dark");
+    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(false));
+    nuxotest::AppsThemeKeeper::TellWindow(nuxotest::Hwnd(form));
 }
 
 TEST_F(MonitorDpiTest, TheProgramsWindowsAreDrawnAtTheDpiWithEveryCaptionWhole) {
@@ -166,18 +191,20 @@ TEST_F(MonitorDpiTest, TheProgramsWindowsAreDrawnAtTheDpiWithEveryCaptionWhole) 
     StartProgram();
     Main().RestoreFromTray();
     ASSERT_TRUE(Main().Visible());
-    CheckDrawnAtDpi(Main(), dpi, "settings");
+    const nuxotest::AppsThemeKeeper theme;
+    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(false));
+    CheckInBothThemes(Main(), dpi, "settings");
     Main().HideToTray();
     {
         const nuxotest::DuringLoop during([&] {
-            CheckDrawnAtDpi(*app::AboutF, dpi, "about");
+            CheckInBothThemes(*app::AboutF, dpi, "about");
             app::AboutF->EndModal(platform::ModalResult::Ok);
         });
         app::AboutF->Execute();
     }
     {
         const nuxotest::DuringLoop during([&] {
-            CheckDrawnAtDpi(*Main().OptionsF, dpi, "options");
+            CheckInBothThemes(*Main().OptionsF, dpi, "options");
             Main().OptionsF->EndModal(platform::ModalResult::Cancel);
         });
         Main().ShowOptions();
