@@ -261,14 +261,19 @@ void Control::Native::TakePalette(const Palette& palette) {
         SendMessageA(window, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(field));
         SendMessageA(window, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(win32::ColourRefOf(palette.fieldText)));
     }
-    // The system's own parts (buttons, check marks, scroll bars, arrows) in
-    // the dark style where it has one; a window that never had it keeps
-    // its style untouched.
-    const bool drawnBySystem = kind == ControlKind::Button || kind == ControlKind::CheckBox ||
-                               kind == ControlKind::RadioButton || kind == ControlKind::ListView ||
+    // In the dark theme the system's own parts (push buttons, scroll bars,
+    // arrows, list and edit frames) take its dark style where it has one;
+    // check boxes, option buttons and group boxes are drawn without a style,
+    // since a styled one draws its caption in the style's colour and not in
+    // the dialog's. A window that never was dark keeps its style untouched.
+    const bool classicInDark =
+        kind == ControlKind::CheckBox || kind == ControlKind::RadioButton || kind == ControlKind::GroupBox;
+    const bool drawnBySystem = classicInDark || kind == ControlKind::Button || kind == ControlKind::ListView ||
                                kind == ControlKind::Edit || kind == ControlKind::UpDown;
     const bool dark = palette.kind == ThemeKind::Dark;
-    if (drawnBySystem && (dark || styledFor == ThemeKind::Dark)) win32::ShowControlIn(window, palette.kind);
+    if (drawnBySystem && (dark || styledFor == ThemeKind::Dark))
+        win32::ShowControlIn(window, palette.kind,
+                             classicInDark ? win32::DarkStyle::None : win32::DarkStyle::SystemDark);
     styledFor = dark ? ThemeKind::Dark : ThemeKind::Light;
     InvalidateRect(window, nullptr, TRUE);
 }

@@ -35,7 +35,8 @@ void ColourControls(HWND form, const Palette& palette);
 COLORREF ColourRefOf(std::uint32_t rgb);
 HBRUSH BrushOf(std::uint32_t rgb);
 void ShowTitleBarIn(HWND window, ThemeKind kind);
-void ShowControlIn(HWND window, ThemeKind kind);
+enum class DarkStyle { SystemDark, None };
+void ShowControlIn(HWND window, ThemeKind kind, DarkStyle dark);
 void LetMenusFollowTheAppTheme();
 
 }  // namespace platform::win32

@@ -84,6 +84,12 @@ private:
 // boxes, option buttons and group boxes; the fields of edits and lists).
 bool PaintInPalette(const Palette& palette, HWND hwnd, UINT msg, WPARAM wParam, LRESULT& result) {
     const auto dc = reinterpret_cast<HDC>(wParam);
+    const auto colours = [&](std::uint32_t ink, std::uint32_t ground) {
+        SetTextColor(dc, win32::ColourRefOf(ink));
+        SetBkColor(dc, win32::ColourRefOf(ground));
+        result = reinterpret_cast<LRESULT>(win32::BrushOf(ground));
+        return true;
+    };
     switch (msg) {
         case WM_ERASEBKGND: {
             RECT client{};
@@ -94,17 +100,9 @@ bool PaintInPalette(const Palette& palette, HWND hwnd, UINT msg, WPARAM wParam, 
         }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-            SetTextColor(dc, win32::ColourRefOf(palette.text));
-            SetBkColor(dc, win32::ColourRefOf(palette.face));
-            result = reinterpret_cast<LRESULT>(win32::BrushOf(palette.face));
-            return true;
+        case WM_CTLCOLORDLG: return colours(palette.text, palette.face);
         case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-            SetTextColor(dc, win32::ColourRefOf(palette.fieldText));
-            SetBkColor(dc, win32::ColourRefOf(palette.field));
-            result = reinterpret_cast<LRESULT>(win32::BrushOf(palette.field));
-            return true;
+        case WM_CTLCOLORLISTBOX: return colours(palette.fieldText, palette.field);
         default: return false;
     }
 }

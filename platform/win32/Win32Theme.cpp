@@ -4,8 +4,9 @@
 // palettes are the system's colours. What the system draws itself follows
 // through calls looked up at run time, which older systems lack and which
 // then change nothing: DWM's immersive dark-mode attribute for the title
-// bar, the "DarkMode_Explorer" visual style for the controls that have one,
-// and uxtheme's app mode for the popup menus.
+// bar, the "DarkMode_Explorer" visual style for the controls that have one
+// (and none for those whose style would keep their captions dark), and
+// uxtheme's app mode for the popup menus.
 #include <map>
 
 #include "platform/Library.h"
@@ -108,9 +109,15 @@ void ShowTitleBarIn(HWND window, ThemeKind kind) {
         setAttribute(window, kImmersiveDarkModeBefore20H1, &dark, sizeof dark);
 }
 
-void ShowControlIn(HWND window, ThemeKind kind) {
+void ShowControlIn(HWND window, ThemeKind kind, DarkStyle dark) {
     static const auto setTheme = UxTheme().Procedure<SetWindowThemeFn>("SetWindowTheme");
-    if (setTheme) setTheme(window, kind == ThemeKind::Dark ? L"DarkMode_Explorer" : nullptr, nullptr);
+    if (!setTheme) return;
+    if (kind != ThemeKind::Dark)
+        setTheme(window, nullptr, nullptr);  // the system's choice again
+    else if (dark == DarkStyle::SystemDark)
+        setTheme(window, L"DarkMode_Explorer", nullptr);
+    else
+        setTheme(window, L"", L"");  // no style: drawn in the dialog's colours
 }
 
 void LetMenusFollowTheAppTheme() {

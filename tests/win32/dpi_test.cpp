@@ -14,7 +14,7 @@
 #include "platform/Monitors.h"
 #include "platform/Tray.h"
 #include "settings/TrayImages.h"
-#include "tests/win32/AppsTheme.h"
+#include "tests/win32/UserSetting.h"
 #include "tests/win32/FormGeometry.h"
 #include "tests/win32/ProgramFixture.h"
 #include "tests/support/ControllerView.h"
@@ -160,14 +160,15 @@ void SaveWindowShot(const platform::Form& form, const std::string& name) {
 // The checks above in the light theme, then the window in the dark theme
 // (the system's change message sent to it), each left as a screenshot.
 void CheckInBothThemes(const platform::Form& form, std::int32_t dpi, const std::string& name) {
+    const nuxotest::AppsThemeKeeper theme;
     const std::string shot = name + "-" + std::to_string(dpi);
     CheckDrawnAtDpi(form, dpi, name);
     SaveWindowShot(form, shot + "-light");
-    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(true));
+    ASSERT_TRUE(theme.UseDark(true));
     nuxotest::AppsThemeKeeper::TellWindow(nuxotest::Hwnd(form));
     EXPECT_EQ(form.Colours().kind, platform::ThemeKind::Dark);
     SaveWindowShot(form, shot + "-dark");
-    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(false));
+    ASSERT_TRUE(theme.UseDark(false));
     nuxotest::AppsThemeKeeper::TellWindow(nuxotest::Hwnd(form));
 }
 
@@ -191,8 +192,9 @@ TEST_F(MonitorDpiTest, TheProgramsWindowsAreDrawnAtTheDpiWithEveryCaptionWhole) 
     StartProgram();
     Main().RestoreFromTray();
     ASSERT_TRUE(Main().Visible());
+    // In the light theme whatever the user's setting, which comes back after.
     const nuxotest::AppsThemeKeeper theme;
-    ASSERT_TRUE(nuxotest::AppsThemeKeeper::UseDark(false));
+    ASSERT_TRUE(theme.UseDark(false));
     CheckInBothThemes(Main(), dpi, "settings");
     Main().HideToTray();
     {
@@ -248,53 +250,6 @@ TEST(TrayIconDpiTest, TheTrayTakesTheFrameOfTheSmallIconSide) {
 
 // ---------------------------------------------------------------- the setting
 
-// The current user's LogPixels as a test found it, written back (or deleted
-// again) when the test ends.
-class LogPixelsKeeper {
-public:
-    LogPixelsKeeper() {
-        HKEY key = Open();
-        if (!key) return;
-        DWORD type = 0, value = 0, size = sizeof value;
-        if (RegQueryValueExA(key, kLogPixels, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_DWORD)
-            saved_ = value;
-        RegCloseKey(key);
-    }
-    ~LogPixelsKeeper() {
-        HKEY key = Open();
-        if (!key) return;
-        if (saved_)
-            RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*saved_), sizeof *saved_);
-        else
-            RegDeleteValueA(key, kLogPixels);
-        RegCloseKey(key);
-    }
-    LogPixelsKeeper(const LogPixelsKeeper&) = delete;
-    LogPixelsKeeper& operator=(const LogPixelsKeeper&) = delete;
-
-    static bool Set(DWORD dpi) {
-        HKEY key = Open();
-        if (!key) return false;
-        const bool set = RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                                        sizeof dpi) == ERROR_SUCCESS;
-        RegCloseKey(key);
-        return set;
-    }
-
-private:
-    static HKEY Open() {
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                            &key, nullptr) != ERROR_SUCCESS)
-            return nullptr;
-        return key;
-    }
-
-    std::optional<DWORD> saved_;
-};
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -305,11 +260,11 @@ std::string ReadAll(const std::string& path) {
 // Runs the child tests `filter` in a test process of their own at each DPI
 // of `dpis`, and expects each run to have completed and passed.
 void RunChildrenAt(std::initializer_list<DWORD> dpis, const std::string& filter) {
-    const LogPixelsKeeper keeper;
+    const nuxotest::UserSettingKeeper logPixels(kDesktopKey, kLogPixels);
     const testsupport::TempFolder results;
     for (const DWORD dpi : dpis) {
         SCOPED_TRACE(testing::Message() << dpi << " DPI");
-        ASSERT_TRUE(LogPixelsKeeper::Set(dpi));
+        ASSERT_TRUE(logPixels.Set(dpi));
         SetEnvironmentVariableA(kExpectedDpiVariable, std::to_string(dpi).c_str());
         const std::string report = results.Path() + "dpi-" + std::to_string(dpi) + ".xml";
         const long exitCode = nuxotest::RunProgram(
