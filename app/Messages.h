@@ -25,6 +25,10 @@ inline constexpr std::uint32_t WM_FOREGROUND_CHANGED = 0x8070;
 // machine woke up. No parameters.
 inline constexpr std::uint32_t WM_DESKTOP_CHANGED = 0x8071;
 
+// The platform's battery-saver watch -> controller: battery saver went on
+// or off. No parameters.
+inline constexpr std::uint32_t WM_BATTERY_SAVER_CHANGED = 0x8072;
+
 inline constexpr const char* kApplicationTitle = "Nuxo Cursor";
 
 }  // namespace app

@@ -16,14 +16,10 @@
 
 namespace controller {
 
-using app::g_i_ParaArray;
 using effects::r;
 using effects::rnd;
 
 namespace {
-
-// Para1 .. Para9 of the active category.
-std::int32_t Para(int n) { return g_i_ParaArray[static_cast<std::size_t>(n - 1)]; }
 
 std::int32_t PercentToAlpha(std::int32_t percent) {
     // Wraps like the 32-bit product it is.
@@ -73,6 +69,7 @@ void TMessageF::WndProc(platform::Message& m) {
         case app::WM_POINTER_PRESSED: WMPointerPressed(m); return;
         case app::WM_FOREGROUND_CHANGED: CheckDesktop(); return;
         case app::WM_DESKTOP_CHANGED: DesktopChanged(); return;
+        case app::WM_BATTERY_SAVER_CHANGED: CheckDesktop(); return;
         default: DefaultHandler(m);
     }
 }
@@ -85,12 +82,14 @@ void TMessageF::FormCreate() {
     LiveWindows_.clear();
     ForegroundWatch_.emplace(Handle(), app::WM_FOREGROUND_CHANGED);
     DesktopWatch_.emplace(Handle(), app::WM_DESKTOP_CHANGED);
+    BatterySaver_.emplace(Handle(), app::WM_BATTERY_SAVER_CHANGED);
     SetCursorEnabled(true);
 }
 
 void TMessageF::FormDestroy() {
     ForegroundWatch_.reset();
     DesktopWatch_.reset();
+    BatterySaver_.reset();
     UnbindHook();
     Hook_.reset();
     SetCursorEnabled(false);
@@ -108,6 +107,8 @@ void TMessageF::SetCursorEnabled(bool enabled) {
         UnbindHook();
         ClearLiveWindows();
         Quiet_ = QuietReason::None;
+        Playing_.clear();
+        Rule_.reset();
         UpdateDesktopTimer();
     }
     UpdateHookWatchdog();
@@ -220,8 +221,10 @@ void TMessageF::WMPointerPressed(platform::Message& m) {
 void TMessageF::CheckDesktop() {
     if (!app::g_b_CursorEnabled) return;
     ++DesktopChecks_;
-    const QuietReason reason = QuietReasonFor(app::g_Options, QueryDesktopState(app::g_Options));
-    if (reason == Quiet_) return;
+    const DesktopState desktop = DesktopNow();
+    const QuietReason reason = QuietReasonFor(app::g_Options, desktop);
+    // Still quiet, or still showing the same category: nothing to do.
+    if (reason == Quiet_ && (reason != QuietReason::None || CategoryFor(desktop) == Playing_)) return;
     const bool wasQuiet = Quiet_ != QuietReason::None;
     Quiet_ = reason;
     if (reason == QuietReason::None)
@@ -229,6 +232,33 @@ void TMessageF::CheckDesktop() {
     else if (!wasQuiet)
         ClearLiveWindows();
 }
+
+DesktopState TMessageF::DesktopNow() const {
+    DesktopState desktop = QueryDesktopState(app::g_Options);
+    desktop.batterySaverOn = BatterySaver_ && BatterySaver_->On();
+    return desktop;
+}
+
+std::string TMessageF::CategoryFor(const DesktopState& desktop) const {
+    const storage::IniFile* catalogue = app::ini_Category;
+    return CategoryToPlay(app::g_Options, desktop, app::g_s_MovingMethodName, [catalogue](const std::string& name) {
+        if (!catalogue) return false;
+        const std::vector<std::string> offered = storage::EnumerateCategories(*catalogue);
+        return std::find(offered.begin(), offered.end(), name) != offered.end();
+    });
+}
+
+const std::array<std::int32_t, 9>& TMessageF::PlayedParams() const {
+    return Rule_ ? Rule_->parameters : app::g_i_ParaArray;
+}
+
+const std::vector<std::string>* TMessageF::PlayedImages() const {
+    return Rule_ ? &Rule_->images : app::g_sl_SelectCursor;
+}
+
+bool TMessageF::PlayedRandomImage() const { return Rule_ ? Rule_->randomImage : app::g_b_RandomImage; }
+
+bool TMessageF::PlayedRandomColor() const { return Rule_ ? Rule_->randomColor : app::g_b_RandomColor; }
 
 void TMessageF::DesktopChanged() {
     // With the effects off there is neither a window nor a hook to mend;
@@ -271,7 +301,7 @@ void TMessageF::HideFromCaptureIfAsked(effects::TBaseForm& window) {
 }
 
 void TMessageF::SpawnRipple(platform::Point at) {
-    const std::vector<std::string>* images = app::g_sl_SelectCursor;
+    const std::vector<std::string>* images = PlayedImages();
     if (!images || images->empty()) return;
     const std::string& path = images->front();
     constexpr std::int32_t kOpaque = 255;
@@ -340,10 +370,18 @@ void TMessageF::ApplyCategory() {
     OneWindowMode_ = app::g_Options.OneWindow;
     UpdateDesktopTimer();
     if (!app::g_b_CursorEnabled) return;
-    Quiet_ = QuietReasonFor(app::g_Options, QueryDesktopState(app::g_Options));
-    if (Quiet_ != QuietReason::None || !app::ini_Category) return;
-    const storage::CategoryBehaviour category =
-        storage::ReadCategoryBehaviour(*app::ini_Category, app::g_s_MovingMethodName);
+    const DesktopState desktop = DesktopNow();
+    Quiet_ = QuietReasonFor(app::g_Options, desktop);
+    Playing_.clear();
+    Rule_.reset();
+    if (Quiet_ != QuietReason::None) return;
+    Playing_ = CategoryFor(desktop);
+    if (!app::ini_Category) return;
+    // A rule's category plays as stored; the chosen one as the settings
+    // window applied it.
+    if (Playing_ != app::g_s_MovingMethodName && app::ini_Config)
+        Rule_ = storage::ReadStoredCategory(*app::ini_Config, *app::ini_Category, app::s_ExePath, Playing_);
+    const storage::CategoryBehaviour category = storage::ReadCategoryBehaviour(*app::ini_Category, Playing_);
     if (!category.state) return;
     Timer.SetEnabled(category.timer);
     Timer.SetInterval(static_cast<std::uint32_t>(category.interval));
@@ -415,7 +453,8 @@ void TMessageF::SetUpGroup(std::int32_t kind) {
 void TMessageF::SpawnStep() {
     if (SpawnChance_ != 0 && rnd(SpawnChance_) != 0) return;
     if (!HasRoomForWindow()) return;
-    const auto n = static_cast<std::int32_t>(app::g_sl_SelectCursor ? app::g_sl_SelectCursor->size() : 0);
+    const std::vector<std::string>* images = PlayedImages();
+    const auto n = static_cast<std::int32_t>(images ? images->size() : 0);
     const std::int32_t index = rnd(n);
     auto window = CreateEffectWindow(WindowClass::Item, index, SpawnKind, nullptr);
     for (int v = 0; v < 7; ++v) SpawnParams.Value[v] = Para(3 + v);
@@ -425,7 +464,10 @@ void TMessageF::SpawnStep() {
 }
 
 std::string TMessageF::PickImagePath(std::int32_t index, bool random) {
-    const std::vector<std::string>* images = app::g_sl_SelectCursor;
+    return PickImagePath(app::g_sl_SelectCursor, index, random);
+}
+
+std::string TMessageF::PickImagePath(const std::vector<std::string>* images, std::int32_t index, bool random) {
     const auto n = static_cast<std::int32_t>(images ? images->size() : 0);
     if (n == 0) return "";
     if (index < 0 || index >= n || random) return (*images)[static_cast<std::size_t>(r() % n)];
@@ -434,14 +476,14 @@ std::string TMessageF::PickImagePath(std::int32_t index, bool random) {
 
 std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cls, std::int32_t imageIndex,
                                                                   std::int32_t kind, effects::TChainForm* leader) {
-    const std::string path = PickImagePath(imageIndex, app::g_b_RandomImage);
+    const std::string path = PickImagePath(PlayedImages(), imageIndex, PlayedRandomImage());
     // Drawn at the scale of the monitor it appears on, where it is shown;
     // its distances and speeds are taken at the same scale.
     const effects::ImageKey key = ImageAt(path, app::g_pt_MousePos);
     const effects::PixelScale scale{key.scalePercent};
     std::shared_ptr<platform::Bitmap> image = Images_.Get(key);
     const effects::Colouring colouring =
-        app::g_b_RandomColor ? effects::Colouring::RandomTint : effects::Colouring::AsDrawn;
+        PlayedRandomColor() ? effects::Colouring::RandomTint : effects::Colouring::AsDrawn;
     std::unique_ptr<effects::TBaseForm> window;
     if (cls == WindowClass::Chain)
         window = std::make_unique<effects::TChainForm>(WiringForWindows(), std::move(image), SpawnAlpha_,

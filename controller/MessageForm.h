@@ -4,7 +4,10 @@
 // window when it reports its end, switches the effects on and off as a whole,
 // and sets up the active category's effect (standing windows, or particles
 // spawned by pointer moves). It starts afresh (windows, category, hook) after
-// a change of the desktop, and re-installs a hook that went deaf.
+// a change of the desktop, and re-installs a hook that went deaf. It falls
+// quiet as the effect options ask, and while a program with a rule of its
+// own is in front it plays that rule's category, as stored, instead of the
+// chosen one (the program-wide state, which it never changes).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -22,12 +25,14 @@
 #include "effects/WindowPool.h"
 #include "hook/HookContract.h"
 #include "platform/Bitmap.h"
+#include "platform/BatterySaver.h"
 #include "platform/DesktopChanges.h"
 #include "platform/Foreground.h"
 #include "platform/Form.h"
 #include "platform/Library.h"
 #include "platform/Monitors.h"
 #include "platform/Timer.h"
+#include "storage/StoredCategory.h"
 
 namespace controller {
 
@@ -70,8 +75,10 @@ public:
     // makes them with it too.
     effects::EffectWiring WiringForWindows();
 
-    // Picks the image of window `index` from the selected images.
+    // Picks the image of window `index` from the selected images (the
+    // program-wide list unless another is given).
     static std::string PickImagePath(std::int32_t index, bool random);
+    static std::string PickImagePath(const std::vector<std::string>* images, std::int32_t index, bool random);
 
     // The tests' view of the state (tests/support/ControllerView.h).
     class TestView;
@@ -87,6 +94,17 @@ private:
     // Looks at the desktop again: falls quiet, or applies the category
     // again when the reason for quiet went away.
     void CheckDesktop();
+    // What the desktop reports now, battery saver included.
+    DesktopState DesktopNow() const;
+    // The category to play on `desktop` while not quiet.
+    std::string CategoryFor(const DesktopState& desktop) const;
+    // What the category set up plays with: a rule's stored settings, or the
+    // program-wide state.
+    const std::array<std::int32_t, 9>& PlayedParams() const;
+    const std::vector<std::string>* PlayedImages() const;
+    bool PlayedRandomImage() const;
+    bool PlayedRandomColor() const;
+    std::int32_t Para(int n) const { return PlayedParams()[static_cast<std::size_t>(n - 1)]; }
     // The twice-a-second check runs while effects are on and an option asks
     // for it.
     void UpdateDesktopTimer();
@@ -169,6 +187,9 @@ private:
     // The monitors as the effects were last set up on them.
     std::vector<platform::Monitor> MonitorsSeen_;
     QuietReason Quiet_ = QuietReason::None;
+    // The category set up last, and while it is a rule's, its settings.
+    std::string Playing_;
+    std::optional<storage::StoredCategory> Rule_;
     // Looks at the desktop taken while the effects were on.
     std::uint64_t DesktopChecks_ = 0;
     // Click ripples: owned apart from LiveWindows_, so that the category's
@@ -178,6 +199,7 @@ private:
     // controller after its destruction event.
     std::optional<platform::ForegroundWatch> ForegroundWatch_;
     std::optional<platform::DesktopChangeWatch> DesktopWatch_;
+    std::optional<platform::BatterySaverWatch> BatterySaver_;
 
 public:
     static constexpr std::uint32_t kDesktopCheckMs = 500;

@@ -21,16 +21,32 @@ QuietReason QuietReasonFor(const storage::EffectOptions& options, const DesktopS
     if (!front.shell && !front.ownProcess && storage::ProgramIsExcluded(options, front.program))
         return QuietReason::Excluded;
     if (options.FollowSystemAnimations && !desktop.animationsOn) return QuietReason::NoAnimations;
+    if (options.QuietOnBatterySaver && desktop.batterySaverOn) return QuietReason::BatterySaver;
     return QuietReason::None;
 }
 
+const storage::ProgramEffect* RuleInFront(const storage::EffectOptions& options, const DesktopState& desktop) {
+    const platform::ForegroundWindow& front = desktop.inFront;
+    if (front.shell || front.ownProcess) return nullptr;
+    return storage::ProgramEffectFor(options, front.program);
+}
+
+std::string CategoryToPlay(const storage::EffectOptions& options, const DesktopState& desktop,
+                           const std::string& chosen, const std::function<bool(const std::string&)>& offered) {
+    const storage::ProgramEffect* rule = RuleInFront(options, desktop);
+    if (rule && offered(rule->category)) return rule->category;
+    return chosen;
+}
+
 bool NeedsDesktopWatch(const storage::EffectOptions& options) {
-    return options.QuietFullScreen || !options.Exclude.empty() || options.FollowSystemAnimations;
+    return options.QuietFullScreen || !options.Exclude.empty() || options.FollowSystemAnimations ||
+           !options.ProgramEffects.empty();
 }
 
 DesktopState QueryDesktopState(const storage::EffectOptions& options) {
     DesktopState state;
-    if (options.QuietFullScreen || !options.Exclude.empty()) state.inFront = platform::QueryForegroundWindow();
+    if (options.QuietFullScreen || !options.Exclude.empty() || !options.ProgramEffects.empty())
+        state.inFront = platform::QueryForegroundWindow();
     if (options.QuietFullScreen) state.systemFullScreen = platform::SystemInFullScreenState();
     if (options.FollowSystemAnimations) state.animationsOn = platform::ClientAreaAnimationsOn();
     return state;

@@ -8,7 +8,6 @@
 #include "app/Global.h"
 #include "app/Messages.h"
 #include "app/ResourceIds.h"
-#include "effects/ImageCache.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "storage/Autostart.h"
@@ -28,9 +27,6 @@ constexpr platform::Size kClientSize{444, 438};
 constexpr std::uint32_t kEscapeKey = 27;
 constexpr const char* kCategoryFile = "Category.ini";
 constexpr const char* kConfigFile = "Config.ini";
-constexpr const char* kImageRoot = "Cursor\\";
-constexpr const char* kImagePattern = "*.png";
-constexpr std::size_t kImageExtensionLength = 4;
 
 // The parameter rows lie 28 pixels apart; the notes of the lower rows sit a
 // little further left.
@@ -56,18 +52,6 @@ std::int32_t EditNumber(std::string_view text) {
         value = std::max(kLowest, value * 10 - (text[i] - '0'));
     if (negative) return static_cast<std::int32_t>(value);
     return static_cast<std::int32_t>(std::min<std::int64_t>(-value, std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int32_t ClampToRange(std::int32_t value, std::int32_t min, std::int32_t max) {
-    if (max < min) return min;
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
-std::string ImageNameOf(const std::string& fileName) {
-    return fileName.size() < kImageExtensionLength ? std::string()
-                                                   : fileName.substr(0, fileName.size() - kImageExtensionLength);
 }
 
 // ---------------------------------------------------------------- creation
@@ -304,31 +288,19 @@ void TMainF::ShowCategoryHeader(Item item) {
 
 void TMainF::LoadImageList(Item item) {
     const std::string name = CategoryName(item);
-    const std::vector<std::string> folders =
-        storage::ParseFolderList(Category_->ReadString(name, "Directory", ""));
+    const storage::CategoryImages list = storage::ListCategoryImages(*Config_, *Category_, app::s_ExePath, name);
     ListView_Item.Clear();
+    ListView_Item.SetCheckBoxes(!list.forceAll);
     bool allChecked = true;
-    const bool forceAll = Category_->ReadBool(name, "ForceSelectAll", false);
-    ListView_Item.SetCheckBoxes(!forceAll);
-    for (const std::string& folderName : folders) {
-        const std::string folder = app::s_ExePath + kImageRoot + folderName + "\\";
-        if (!platform::DirectoryExists(folder)) break;
-        // An image's double-density file is drawn for it, not listed beside it.
-        const std::vector<platform::FolderEntry> entries =
-            effects::ImagesOfTheirOwn(platform::ListFiles(folder, kImagePattern));
-        for (const platform::FolderEntry& entry : entries) {
-            if (entry.isDirectory) continue;  // ".", ".." and folders named like images
-            const std::string image = ImageNameOf(entry.name);
-            const bool checked = forceAll || storage::ReadImageChoice(*Config_, name, image);
-            allChecked = allChecked && checked;
-            ListView_Item.AddItem(image, checked ? platform::ListView::Check::On : platform::ListView::Check::Off,
-                                  folder + entry.name);
-        }
+    for (const storage::CategoryImage& image : list.images) {
+        allChecked = allChecked && image.checked;
+        ListView_Item.AddItem(image.name, image.checked ? platform::ListView::Check::On : platform::ListView::Check::Off,
+                              image.path);
     }
     const bool hasImages = ListView_Item.Count() > 0;
     CheckBox_SelectAll.SetChecked(allChecked);
     CheckBox_RandomImage.SetChecked(storage::ReadRandomImage(*Config_, *Category_, name));
-    CheckBox_SelectAll.SetEnabled(hasImages && !forceAll);
+    CheckBox_SelectAll.SetEnabled(hasImages && !list.forceAll);
     CheckBox_RandomImage.SetEnabled(CheckBox_SelectAll.Enabled());
     if (!hasImages) {
         Image_Preview.ClearPicture();

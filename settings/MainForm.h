@@ -29,6 +29,7 @@
 #include "platform/Tray.h"
 #include "settings/OptionsForm.h"
 #include "storage/IniFile.h"
+#include "storage/StoredCategory.h"
 #include "storage/UserConfig.h"
 
 namespace settings {
@@ -64,12 +65,8 @@ inline constexpr const char* kHotkeyClashTitle = "Nuxo Cursor: hotkey in use";
 // 0; values beyond 32 bits stop at the nearest 32-bit value.
 std::int32_t EditNumber(std::string_view text);
 
-// `value` brought into [min, max]; min when max lies below min.
-std::int32_t ClampToRange(std::int32_t value, std::int32_t min, std::int32_t max);
-
-// The name an image file is listed and stored under: the file name without
-// its last four characters (the ".png").
-std::string ImageNameOf(const std::string& fileName);
+using storage::ClampToRange;
+using storage::ImageNameOf;
 
 class TMainF : public platform::Form {
 public:

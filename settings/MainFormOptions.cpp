@@ -20,6 +20,11 @@ void TMainF::ShowOptions() {
         owner.apply = [this](const storage::EffectOptions& edited) { ApplyEffectOptions(edited); };
         owner.toggleRegistered = [this] { return ToggleHotkeyRegistered; };
         owner.settingsRegistered = [this] { return SettingsHotkeyRegistered; };
+        owner.categories = [this] {
+            std::vector<std::string> names;
+            for (Item i = 0; i < ListView_Category.Count(); ++i) names.push_back(ListView_Category.ItemCaption(i));
+            return names;
+        };
         owner.hotkeysEqual = [] { return storage::HotkeysAreEqual(app::g_Options); };
         OptionsF = std::make_unique<TOptionsF>(std::move(owner));
     }

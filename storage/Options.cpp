@@ -15,6 +15,10 @@ namespace mod = platform::hotkey;
 using platform::AsciiUpper;
 using platform::SameIgnoringAsciiCase;
 
+// Characters a Windows file name cannot hold; '|' and ':' also separate the
+// stored lists.
+constexpr std::string_view kNotInFileNames = "<>:\"/\\|?*";
+
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -82,6 +86,10 @@ EffectOptions ReadEffectOptions(const IniFile& config) {
         CanonicalHotkey(config.ReadString(kOptionsSection, "ToggleHotkey", defaults.ToggleHotkey), kDefaultToggleHotkey);
     o.SettingsHotkey = CanonicalHotkey(config.ReadString(kOptionsSection, "SettingsHotkey", defaults.SettingsHotkey),
                                        kDefaultSettingsHotkey);
+    o.QuietOnBatterySaver = config.ReadBool(kOptionsSection, "QuietOnBatterySaver", defaults.QuietOnBatterySaver);
+    ProgramEffectList rules = SplitProgramEffects(config.ReadString(kOptionsSection, "ProgramEffects", ""));
+    o.ProgramEffects = std::move(rules.rules);
+    o.UnreadProgramEffects = std::move(rules.unread);
     return o;
 }
 
@@ -100,6 +108,8 @@ void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const Effe
     flag("OneWindow", stored.OneWindow, changed.OneWindow);
     text("ToggleHotkey", stored.ToggleHotkey, changed.ToggleHotkey);
     text("SettingsHotkey", stored.SettingsHotkey, changed.SettingsHotkey);
+    flag("QuietOnBatterySaver", stored.QuietOnBatterySaver, changed.QuietOnBatterySaver);
+    text("ProgramEffects", ProgramEffectsText(stored), ProgramEffectsText(changed));
     if (writes.empty()) return;
 
     // What each key held before, for putting it back.
@@ -153,6 +163,51 @@ std::string JoinProgramList(const std::vector<std::string>& names) {
     return text;
 }
 
+ProgramEffectList SplitProgramEffects(std::string_view text) {
+    ProgramEffectList list;
+    while (true) {
+        const std::size_t bar = text.find('|');
+        const std::string_view entry = Trim(text.substr(0, bar));
+        // A program's file name holds no ':', so the first one ends it; the
+        // category's name may hold more.
+        const std::size_t colon = entry.find(':');
+        const std::string_view program = colon == std::string_view::npos ? entry : Trim(entry.substr(0, colon));
+        const std::string_view category =
+            colon == std::string_view::npos ? std::string_view() : Trim(entry.substr(colon + 1));
+        if (entry.empty()) {
+            // nothing to keep
+        } else if (!IsProgramFileName(program) || category.empty()) {
+            list.unread.emplace_back(entry);
+        } else {
+            bool seen = false;
+            for (const ProgramEffect& rule : list.rules) seen = seen || SameProgramName(rule.program, program);
+            if (!seen) list.rules.push_back({std::string(program), std::string(category)});
+        }
+        if (bar == std::string_view::npos) break;
+        text.remove_prefix(bar + 1);
+    }
+    return list;
+}
+
+std::string JoinProgramEffects(const std::vector<ProgramEffect>& rules, const std::vector<std::string>& unread) {
+    std::string text;
+    const auto add = [&text](std::string_view entry) {
+        if (!text.empty()) text += '|';
+        text += entry;
+    };
+    for (const ProgramEffect& rule : rules) add(rule.program + ":" + rule.category);
+    for (const std::string& entry : unread) add(entry);
+    return text;
+}
+
+std::string ProgramEffectsText(const EffectOptions& options) {
+    return JoinProgramEffects(options.ProgramEffects, options.UnreadProgramEffects);
+}
+
+bool IsProgramFileName(std::string_view name) {
+    return !name.empty() && name.find_first_of(kNotInFileNames) == std::string_view::npos;
+}
+
 bool ProgramListFits(const std::vector<std::string>& names) {
     return JoinProgramList(names).size() <= kProgramListCapacity;
 }
@@ -178,6 +233,14 @@ bool ProgramIsExcluded(const EffectOptions& options, std::string_view program) {
     for (const std::string& excluded : options.Exclude)
         if (SameProgramName(excluded, name)) return true;
     return false;
+}
+
+const ProgramEffect* ProgramEffectFor(const EffectOptions& options, std::string_view program) {
+    const std::string name = ProgramFileName(program);
+    if (name.empty()) return nullptr;
+    for (const ProgramEffect& rule : options.ProgramEffects)
+        if (SameProgramName(rule.program, name)) return &rule;
+    return nullptr;
 }
 
 Hotkey ToggleHotkeyOf(const EffectOptions& options) { return HotkeyOr(options.ToggleHotkey, kDefaultToggleHotkey); }

@@ -1,6 +1,7 @@
 // The effect options beyond the category settings: quiet in full screen,
 // excluded programs, hiding the effects from screen capture, following the
-// system's animation setting, click ripples and the two hotkeys. They live in
+// system's animation setting, click ripples, the two hotkeys, quiet on
+// battery saver and the categories shown while given programs are in front. They live in
 // Config.ini, section [Options]; a file without that section reads as the
 // defaults below, which give the program's classic behaviour (except quiet in
 // full screen, which is on). No other section or key is touched here.
@@ -24,6 +25,7 @@
 //     FormatHotkey's.
 //   - ProgramIsExcluded(options, "MSPAINT.EXE") compares file names without
 //     regard to ASCII case; a path in front of the name is ignored.
+//     ProgramEffectFor finds a program's rule the same way.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -60,6 +62,13 @@ std::optional<Hotkey> AcceptedHotkey(std::string_view text);
 // Canonical text: Ctrl+Alt+Shift+Win+Key, modifiers in that order.
 std::string FormatHotkey(const Hotkey& hotkey);
 
+// "While `program` is in front, show `category`."
+struct ProgramEffect {
+    std::string program;   // a program's file name, any case
+    std::string category;  // a category's name, as the catalogue spells it
+    bool operator==(const ProgramEffect&) const = default;
+};
+
 struct EffectOptions {
     bool QuietFullScreen = true;
     std::vector<std::string> Exclude;  // program file names, in the user's order
@@ -71,6 +80,13 @@ struct EffectOptions {
     bool OneWindow = false;
     std::string ToggleHotkey = FormatHotkey(kDefaultToggleHotkey);
     std::string SettingsHotkey = FormatHotkey(kDefaultSettingsHotkey);
+    bool QuietOnBatterySaver = true;
+    // One rule per program, in the user's order.
+    std::vector<ProgramEffect> ProgramEffects;
+    // Entries of the stored rule list that are no rule (no program or no
+    // category), kept as they were written: the program skips them, and
+    // storing the list again keeps them behind the rules.
+    std::vector<std::string> UnreadProgramEffects;
 
     bool operator==(const EffectOptions&) const = default;
 };
@@ -103,9 +119,28 @@ std::string_view TrimProgramName(std::string_view text);
 // Program file names are the same without regard to ASCII case.
 bool SameProgramName(std::string_view a, std::string_view b);
 
+// "a.exe:Ring|b.exe : Stars" -> the rules, and the entries that are none.
+// An entry is the program's file name, ':', the category's name, blanks
+// around either dropped; empty entries are dropped, and a program named a
+// second time (any case) keeps its first rule.
+struct ProgramEffectList {
+    std::vector<ProgramEffect> rules;
+    std::vector<std::string> unread;
+};
+ProgramEffectList SplitProgramEffects(std::string_view text);
+// The rules, then the unread entries, joined by '|'.
+std::string JoinProgramEffects(const std::vector<ProgramEffect>& rules, const std::vector<std::string>& unread);
+// The stored text of the options' rules (the key's value).
+std::string ProgramEffectsText(const EffectOptions& options);
+// Whether `name` can be stored as a program of the lists: a file name
+// without the characters Windows refuses in one (':' and '|' among them).
+bool IsProgramFileName(std::string_view name);
+
 // The file name part of a path ("C:\Tools\a.exe" -> "a.exe").
 std::string ProgramFileName(std::string_view path);
 bool ProgramIsExcluded(const EffectOptions& options, std::string_view program);
+// The rule for the program (a path in front of its name is ignored), or null.
+const ProgramEffect* ProgramEffectFor(const EffectOptions& options, std::string_view program);
 
 // The options' hotkeys as the system takes them; a text that does not parse
 // gives the default hotkey.

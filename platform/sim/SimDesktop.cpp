@@ -53,6 +53,8 @@ void Desktop::Reset(Size screen) {
     highContrast = false;
     foregroundWatch = {};
     desktopChangeWatch = {};
+    batterySaverOn = false;
+    batterySaverWatch = {};
     modalStack.clear();
     modalSteps.clear();
     runKey = {};
@@ -85,7 +87,7 @@ bool Desktop::DispatchOne() {
     if (queue_.empty()) return false;
     PostedMessage posted = queue_.front();
     queue_.pop_front();
-    for (Watch* watch : {&foregroundWatch, &desktopChangeWatch})
+    for (Watch* watch : {&foregroundWatch, &desktopChangeWatch, &batterySaverWatch})
         if (watch->posted && posted.window == watch->target && posted.message.msg == watch->message)
             watch->posted = false;
     WindowRecord* w = Find(posted.window);
@@ -191,6 +193,12 @@ void Desktop::MoveWindowInFront(platform::ScreenRect bounds) {
 }
 
 void Desktop::ChangeDesktop() { Notify(desktopChangeWatch); }
+
+void Desktop::SetBatterySaver(bool on) {
+    if (on == batterySaverOn) return;
+    batterySaverOn = on;
+    Notify(batterySaverWatch);
+}
 
 void Desktop::ReportForegroundChange() { Notify(foregroundWatch); }
 

@@ -286,6 +286,11 @@ public:
     Watch desktopChangeWatch;
     // The desktop changes now (see ScriptDesktopChange).
     void ChangeDesktop();
+    // Windows' battery saver (platform::BatterySaverWatch), off unless set.
+    bool batterySaverOn = false;
+    Watch batterySaverWatch;
+    // Battery saver goes on or off; the watch hears of a change.
+    void SetBatterySaver(bool on);
 
     // --- records
     int imageLibraryStarts = 0;

@@ -173,4 +173,83 @@ TEST(EffectOptionsHotkeys, TextsThatAreNoHotkeyAreRefused) {
         EXPECT_FALSE(storage::ParseHotkey(text).has_value()) << '"' << text << '"';
 }
 
+// ---------------------------------------------------------------- battery saver, programs' own effects
+
+TEST(EffectOptionsFile, BatterySaverAndProgramEffectsReadFromTheirOwnKeys) {
+    testsupport::TempFolder folder;
+    EXPECT_TRUE(EffectOptions{}.QuietOnBatterySaver) << "on by default";
+    EXPECT_TRUE(EffectOptions{}.ProgramEffects.empty());
+    const std::string path = folder.Write(
+        "Config.ini", "[Options]\nQuietOnBatterySaver=0\nProgramEffects= POWERPNT.EXE : Laser Dot |obs64.exe:Ring\n");
+    const EffectOptions o = storage::ReadEffectOptions(IniFile(path));
+    EXPECT_FALSE(o.QuietOnBatterySaver);
+    EXPECT_EQ(o.ProgramEffects, (std::vector<storage::ProgramEffect>{{"POWERPNT.EXE", "Laser Dot"}, {"obs64.exe", "Ring"}}));
+    EXPECT_TRUE(o.UnreadProgramEffects.empty());
+}
+
+TEST(EffectOptionsPrograms, RuleListSkipsWhatIsNoRuleAndKeepsItForTheNextSave) {
+    using storage::ProgramEffect;
+    struct Case {
+        const char* text;
+        std::vector<ProgramEffect> rules;
+        std::vector<std::string> unread;
+        const char* joined;  // what storing the list again writes
+    };
+    const Case cases[] = {
+        {"", {}, {}, ""},
+        {"| |", {}, {}, ""},
+        {"a.exe:Ring", {{"a.exe", "Ring"}}, {}, "a.exe:Ring"},
+        {" a.exe : Two Words |b.exe:Ring", {{"a.exe", "Two Words"}, {"b.exe", "Ring"}}, {}, "a.exe:Two Words|b.exe:Ring"},
+        // The first ':' ends the program; the category keeps the rest.
+        {"a.exe:Time: 12", {{"a.exe", "Time: 12"}}, {}, "a.exe:Time: 12"},
+        // A program named again keeps its first rule.
+        {"A.EXE:Ring|a.exe:Stars", {{"A.EXE", "Ring"}}, {}, "A.EXE:Ring"},
+        // No ':', no program, no category, or a path: no rule, kept as written.
+        {"a.exe|:Ring|b.exe:|c.exe:Ring|C\\d.exe:Ring",
+         {{"c.exe", "Ring"}},
+         {"a.exe", ":Ring", "b.exe:", "C\\d.exe:Ring"},
+         "c.exe:Ring|a.exe|:Ring|b.exe:|C\\d.exe:Ring"},
+    };
+    for (const Case& c : cases) {
+        const storage::ProgramEffectList list = storage::SplitProgramEffects(c.text);
+        EXPECT_EQ(list.rules, c.rules) << '"' << c.text << '"';
+        EXPECT_EQ(list.unread, c.unread) << '"' << c.text << '"';
+        EXPECT_EQ(storage::JoinProgramEffects(list.rules, list.unread), c.joined) << '"' << c.text << '"';
+    }
+}
+
+TEST(EffectOptionsFile, ChangingTheRulesKeepsTheEntriesThatAreNoRule) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.Write("Config.ini", "[Options]\nProgramEffects=a.exe:Ring|broken|b.exe:Stars\n");
+    IniFile ini(path);
+    const EffectOptions stored = storage::ReadEffectOptions(ini);
+    EXPECT_EQ(stored.UnreadProgramEffects, (std::vector<std::string>{"broken"}));
+
+    EffectOptions changed = stored;
+    changed.ProgramEffects.erase(changed.ProgramEffects.begin());
+    changed.QuietOnBatterySaver = false;
+    storage::WriteEffectOptions(ini, stored, changed);
+    const std::string text = folder.Read("Config.ini");
+    EXPECT_NE(text.find("ProgramEffects=b.exe:Stars|broken"), std::string::npos) << text;
+    EXPECT_NE(text.find("QuietOnBatterySaver=0"), std::string::npos) << text;
+    EXPECT_EQ(storage::ReadEffectOptions(ini), changed);
+}
+
+TEST(EffectOptionsPrograms, ARuleMatchesTheFileNameWithoutRegardToCase) {
+    EffectOptions o;
+    o.ProgramEffects = {{"POWERPNT.EXE", "Laser"}, {"obs64.exe", "Ring"}};
+    struct Case {
+        const char* program;
+        const char* category;  // nullptr: no rule
+    };
+    const Case cases[] = {
+        {"powerpnt.exe", "Laser"}, {"C:\\Office\\POWERPNT.EXE", "Laser"}, {"OBS64.exe", "Ring"},
+        {"obs64", nullptr},        {"", nullptr},                          {"notepad.exe", nullptr},
+    };
+    for (const Case& c : cases) {
+        const storage::ProgramEffect* rule = storage::ProgramEffectFor(o, c.program);
+        EXPECT_EQ(rule ? rule->category : "(none)", c.category ? c.category : "(none)") << c.program;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/Global.h"
+#include "engines/ProfileFile.h"
+#include "platform/Controls.h"
 #include "platform/Tray.h"
 #include "settings/MainForm.h"
 #include "tests/sim/SimFixture.h"
@@ -42,6 +44,18 @@ protected:
     platform::MenuItem& Item(Command command) { return Items().at(static_cast<std::size_t>(IndexOf(command))); }
 
     void PopUp() { desktop().trayIcon->RightButtonUp(); }
+
+    // A key of Config.ini's [Options] as the file holds it, "(none)" when
+    // it is not there.
+    std::string Stored(const std::string& key) {
+        return platform::profile::ReadString(file("Config.ini").string(), "Options", key, "(none)");
+    }
+
+    static std::vector<std::string> Captions(const platform::ListView& list) {
+        std::vector<std::string> captions;
+        for (int i = 0; i < list.Count(); ++i) captions.push_back(list.ItemCaption(i));
+        return captions;
+    }
 
     // A right click on the icon, then a click on the item.
     void Choose(Command command) { ChooseIndex(IndexOf(command)); }

@@ -46,10 +46,6 @@ protected:
                  });
     }
 
-    std::string Stored(const std::string& key) {
-        return platform::profile::ReadString(file("Config.ini").string(), "Options", key, "(none)");
-    }
-
     // The dialog opened from the menu shows `state` beside the settings
     // hotkey; another one, Ctrl+Alt+S, applied, clears it at once. Then
     // `afterApply`, while the dialog is still up.
@@ -62,12 +58,6 @@ protected:
             EXPECT_EQ(Dialog().Label_SettingsState.Caption(), "");
             afterApply();
         });
-    }
-
-    static std::vector<std::string> Captions(const platform::ListView& list) {
-        std::vector<std::string> captions;
-        for (int i = 0; i < list.Count(); ++i) captions.push_back(list.ItemCaption(i));
-        return captions;
     }
 };
 

@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(OptionsDialogTest, TheDialogsNativeControlsEditStoreAndCancel) {
-    Write("Config.ini", "[General]\r\nAutoStartup=0\r\nTrayIcon=0\r\n[Options]\r\nExclude=mspaint.exe\r\n");
+    Write("Config.ini", "[General]\r\nAutoStartup=0\r\nTrayIcon=0\r\n[Options]\r\nExclude=mspaint.exe\r\n"
+                        "ProgramEffects=POWERPNT.EXE:Laser\r\n");
     StartProgram();
     bool ran = false;
     {
@@ -61,6 +62,10 @@ TEST_F(OptionsDialogTest, TheDialogsNativeControlsEditStoreAndCancel) {
             EXPECT_TRUE(d.CheckBox_QuietFullScreen.Checked());
             EXPECT_EQ(d.ListView_Exclude.Count(), 1);
             EXPECT_EQ(d.Edit_SettingsHotkey.Text(), "Alt+Z");
+            EXPECT_TRUE(d.CheckBox_QuietOnBatterySaver.Checked());
+            EXPECT_EQ(ClassOf(d.ListView_Rules), WC_LISTVIEWA);
+            ASSERT_EQ(d.ListView_Rules.Count(), 1);
+            EXPECT_EQ(d.ListView_Rules.ItemCaption(0), std::string("POWERPNT.EXE: Laser") + settings::kRuleCategoryMissing);
             // Greyed, with the reason shown, exactly where the system cannot
             // keep windows out of captures.
             const bool canHide = platform::CanHideFromCapture(nullptr);
@@ -71,6 +76,7 @@ TEST_F(OptionsDialogTest, TheDialogsNativeControlsEditStoreAndCancel) {
             // hotkey typed over, Apply.
             user::Click(d.CheckBox_ClickRipple);
             EXPECT_TRUE(d.CheckBox_ClickRipple.Checked());
+            user::Click(d.CheckBox_QuietOnBatterySaver);
             d.Edit_Exclude.SetText("C:\\Tools\\Game.exe");
             user::Click(d.Button_ExcludeAdd);
             EXPECT_EQ(d.ListView_Exclude.ItemCaption(1), "Game.exe");
@@ -91,6 +97,8 @@ TEST_F(OptionsDialogTest, TheDialogsNativeControlsEditStoreAndCancel) {
     ASSERT_TRUE(ran);
     EXPECT_FALSE(Dialog().Visible());
     EXPECT_EQ(Stored("ClickRipple"), "1");
+    EXPECT_EQ(Stored("QuietOnBatterySaver"), "0");
+    EXPECT_EQ(Stored("ProgramEffects"), "POWERPNT.EXE:Laser") << "kept as it was";
     EXPECT_EQ(Stored("Exclude"), "mspaint.exe|Game.exe");
     EXPECT_EQ(Stored("SettingsHotkey"), "Ctrl+Alt+F9");
     EXPECT_EQ(Stored("QuietFullScreen"), "(none)");

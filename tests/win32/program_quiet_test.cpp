@@ -2,6 +2,9 @@
 // (beside the test program) puts a window in front; with a window over the
 // whole screen, or a small one of an excluded program, no effect window is
 // left on the screen, and the category comes back when the helper closes.
+// A rule for the helper's program plays its category while it is in front.
+// Battery saver reaches the program as the system's power-setting
+// notification, which the tests send as the system would.
 // Screenshots of each moment go to NUXO_SCREENSHOT_DIR when it is set.
 #include "platform/Foreground.h"
 #include "platform/FrontProgram.h"
@@ -109,8 +112,13 @@ class QuietTest : public nuxotest::ProgramTest {
 protected:
     void StartWithRing(const std::string& options) {
         Write("Config.ini", "[General]\r\nAutoStartup=0\r\nTrayIcon=0\r\n" + options);
-        Write("Category.ini", Lines({"[General]", "Count=1", "Name0=Ring", "[Ring]", "State=1", "Directory=Img|",
-                                     "CursorType=3", "CursorSubType=5"}));
+        // Chain, three links, is there for a program's rule.
+        Write("Category.ini", Lines({"[General]", "Count=2", "Name0=Ring", "Name1=Chain", "[Ring]", "State=1",
+                                     "Directory=Img|", "CursorType=3", "CursorSubType=5", "[Chain]", "State=1",
+                                     "Directory=Img|", "CursorType=1", "CursorSubType=0", "ParaEn0=1",
+                                     "EditPara0=3", "UpDownParaMin0=1", "UpDownParaMax0=20", "EditPara1=100",
+                                     "UpDownParaMax1=100", "EditPara2=3", "UpDownParaMax2=10", "EditPara3=3",
+                                     "UpDownParaMax3=10", "EditPara6=20", "UpDownParaMax6=40"}));
         for (const auto& [name, rgb] : {std::pair{"a", 0xE02020u}, {"b", 0x20C020u}})
             WriteImage(std::string("Cursor\\Img\\") + name + ".png", kImageSize, rgb);
         MoveAndSettle(kStart);
@@ -218,6 +226,83 @@ TEST_F(QuietTest, APressThroughTheHookSpawnsOneRippleThatEnds) {
     EXPECT_EQ(testsupport::ControllerView().LiveWindows().size(), 4u);
     nuxotest::SaveScreenshot("ripple.png");
     EXPECT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().Ripples().empty(); })) << "the ripple never ended";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuietTest, AProgramsRuleShowsItsCategoryWhileItIsInFrontAndTheChosenOneAfterwards) {
+    StartWithRing("[Options]\r\nProgramEffects=frontwindow.EXE:Chain\r\n");
+    const auto classes = [] {
+        std::string names;
+        for (const auto& w : testsupport::ControllerView().LiveWindows()) names += std::string(w->ClassName()) + " ";
+        return names;
+    };
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; })) << classes();
+    EXPECT_EQ(classes(), "TItemFrom TItemFrom TItemFrom TItemFrom ");
+    {
+        FrontWindow front("small");
+        ASSERT_TRUE(front.Started()) << "FrontWindow.exe did not start";
+        ASSERT_TRUE(nuxotest::PumpUntil([&] { return front.InFront(); }, 10000)) << "its window never came to the front";
+        EXPECT_TRUE(nuxotest::PumpUntil([&] { return classes() == "TChainForm TChainForm TChainForm "; }, kQuietBoundMs))
+            << classes() << "; in front: " << InFront();
+        EXPECT_EQ(ShownEffectWindows(), 3u);
+        for (const auto& w : testsupport::ControllerView().LiveWindows()) EXPECT_EQ(w->GetAlpha(), 255);
+        EXPECT_EQ(app::g_s_MovingMethodName, "Ring") << "the chosen category stays chosen";
+        nuxotest::PumpUntil([] { return false; }, 300);
+        nuxotest::SaveScreenshot("rule-in-front.png");
+        front.Close();
+    }
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }, kQuietBoundMs))
+        << classes() << "; in front: " << InFront();
+    EXPECT_EQ(classes(), "TItemFrom TItemFrom TItemFrom TItemFrom ");
+}
+
+// The power-setting change as the system sends it to a window registered
+// for the power-saving status (battery saver).
+LRESULT SendPowerSavingStatus(HWND listener, const GUID& setting, DWORD value) {
+    alignas(POWERBROADCAST_SETTING) unsigned char buffer[sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD)]{};
+    auto* change = reinterpret_cast<POWERBROADCAST_SETTING*>(buffer);
+    change->PowerSetting = setting;
+    change->DataLength = sizeof value;
+    CopyMemory(change->Data, &value, sizeof value);
+    return SendMessageA(listener, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(change));
+}
+
+constexpr GUID kPowerSavingStatus{0xe00958c0, 0xc213, 0x4ace, {0xac, 0x77, 0xfe, 0xcc, 0xed, 0x2e, 0xee, 0xa5}};
+constexpr GUID kOtherSetting{0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
+
+TEST_F(QuietTest, BatterySaverReportedByThePowerSettingNotificationQuietsTheEffectsUntilItIsOff) {
+    StartWithRing("");
+    ASSERT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }));
+    // The battery-saver watch's hidden window (its class is the platform's).
+    const HWND listener = FindWindowA("NuxoBatterySaverListener", nullptr);
+    ASSERT_NE(listener, nullptr);
+
+    EXPECT_EQ(SendPowerSavingStatus(listener, kOtherSetting, 1), TRUE);
+    nuxotest::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None) << "another setting changes nothing";
+
+    SendPowerSavingStatus(listener, kPowerSavingStatus, 1);
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return testsupport::ControllerView().Quiet() == QuietReason::BatterySaver; }))
+        << "quiet reason " << static_cast<int>(testsupport::ControllerView().Quiet());
+    EXPECT_EQ(ShownEffectWindows(), 0u);
+    nuxotest::PumpUntil([] { return false; }, 300);  // let the screen settle for the picture
+    nuxotest::SaveScreenshot("battery-saver-on.png");
+
+    SendPowerSavingStatus(listener, kPowerSavingStatus, 0);
+    EXPECT_TRUE(nuxotest::PumpUntil([&] { return ShownEffectWindows() == 4; }));
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None);
+
+    // Not asked for: battery saver on leaves the effects alone.
+    storage::EffectOptions options = app::g_Options;
+    options.QuietOnBatterySaver = false;
+    app::ApplyOptions(options);
+    SendPowerSavingStatus(listener, kPowerSavingStatus, 1);
+    nuxotest::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(testsupport::ControllerView().Quiet(), QuietReason::None);
+    EXPECT_EQ(ShownEffectWindows(), 4u);
 }
 
 }  // namespace
