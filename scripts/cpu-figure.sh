@@ -26,7 +26,7 @@
 # revision REV (for example HEAD~1) into DIR, to compare against.
 # Categories: NUXO_CPU_CHAIN (default Comet_Tail), NUXO_CPU_SPAWN (default
 # Sparkle_Trail) and NUXO_CPU_ORBIT (default Gem_Orbit).
-set -u
+set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 repo=$PWD
 if [ "${1:-}" = "--build" ]; then

@@ -20,13 +20,17 @@
 # line "N passed, N failed". Exits non-zero when a result failed. Each
 # check's screenshots and Wine log go to out/e2e/<check>/.
 #
-# Builds the package first (scripts/package.sh) unless NUXO_E2E_NO_PACKAGE=1.
+# Builds the package first (scripts/package.sh), and the test helper
+# WindowLayout.exe with it, that tells the checks where the program's
+# windows and controls are, unless NUXO_E2E_NO_PACKAGE=1 (then both are
+# taken as they were built). Both come from the preset NUXO_WIN64_PRESET
+# (default win64).
 # Takes the Wine prefix's lock like every user of the prefix; once it holds
 # it, gives each check at most NUXO_E2E_CHECK_BUDGET seconds (default 120)
 # and the whole run NUXO_E2E_BUDGET (default 360). A check over its budget is
 # ended and counts as failed, and so does each check left unrun when the
 # run's budget is spent.
-set -u
+set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 export E2E_REPO=$PWD
 checks_dir=$E2E_REPO/scripts/e2e/checks
@@ -90,9 +94,14 @@ give_up() {  # name, why: the run cannot go on
     exit 1
 }
 
+preset=${NUXO_WIN64_PRESET:-win64}
 if [ "${NUXO_E2E_NO_PACKAGE:-0}" != 1 ]; then
     bash scripts/package.sh >/dev/null || give_up "the package builds" "scripts/package.sh failed"
+    cmake --build --preset "$preset" --target WindowLayout >/dev/null ||
+        give_up "the test helper WindowLayout.exe builds" "cmake --build --preset $preset --target WindowLayout failed"
 fi
+export E2E_WINDOW_LAYOUT=$E2E_REPO/build/$preset/bin/WindowLayout.exe
+[ -f "$E2E_WINDOW_LAYOUT" ] || E2E_WINDOW_LAYOUT=""
 zip=$E2E_REPO/build/NuxoCursor-win64.zip
 staged=$E2E_REPO/build/package/NuxoCursor
 export E2E_RELEASE=$E2E_WORK/release/NuxoCursor

@@ -14,7 +14,8 @@
 # build/fuzz/findings/<target>/<run>/, kept there for reading, and the script
 # fails. Only this run's findings count: those of earlier runs stay where they
 # are and fail nothing. One summary line per target: executions, seconds,
-# findings.
+# findings. NUXO_FUZZ_PRESET names another preset to build the targets with
+# (scripts/test.sh uses fuzz-ci).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,7 +24,8 @@ case $seconds in ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 
 # A tmpfs, when there is one, spares the disk the targets' many small files.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
-cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j"$(nproc)" || exit 1
+preset=${NUXO_FUZZ_PRESET:-fuzz}
+cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j"$(nproc)" || exit 1
 
 run=$(date -u +%Y%m%d-%H%M%S)-$$
 wanted=${NUXO_FUZZ_TARGETS:-}
@@ -39,7 +41,7 @@ while read -r name maxlen flags; do
     log=build/fuzz/logs/$name.log
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
     # shellcheck disable=SC2086 # the flags are words
-    build/fuzz/bin/$name -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+    "build/$preset/bin/$name" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/" $flags "$corpus" "$seeds" </dev/null >"$log" 2>&1
     code=$?
     runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -1)

@@ -9,26 +9,25 @@
 #
 # Needs build/host/bin/nuxo-preview (cmake --build --preset host), or another
 # build of it named in NUXO_PREVIEW.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 2
 category=${1:-Sparkle_Trail}
 preview=${NUXO_PREVIEW:-build/host/bin/nuxo-preview}
 [ -x "$preview" ] || { echo "soak: build $preview first" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/nuxo-soak-XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/nuxo-soak-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/pack" "$work/out"
-cp -r assets/Category.ini assets/Cursor "$work/pack/"
-printf '[General]\r\nCurrentSelect=%s\r\nAutoStartup=0\r\n' "$category" >"$work/pack/Config.ini"
+mkdir -p "$work/pack" "$work/out" && cp -r assets/Category.ini assets/Cursor "$work/pack/" || exit 1
+printf '[General]\r\nCurrentSelect=%s\r\nAutoStartup=0\r\n' "$category" >"$work/pack/Config.ini" || exit 1
 # A spawning category's cap on live windows is its second parameter.
 cap=$(awk -v s="[$category]" '{sub(/\r$/, "")} $0 == s {on = 1; next} /^\[/ {on = 0} on && /^EditPara1=/ {split($0, a, "="); print a[2]}' assets/Category.ini)
 
 # The peak resident memory in kB, and the most windows alive at once.
 run() {  # virtual ms
-  local kb live
-  kb=$(/usr/bin/time -f %M "$preview" --dir "$work/pack" --ms "$1" --path figure8 --trace "$work/out/trace.jsonl" 2>&1 >/dev/null | tail -1)
-  live=$(awk '/"ev":"create"/ {n++; if (n > m) m = n} /"ev":"destroy"/ {n--} END {print m + 0}' "$work/out/trace.jsonl")
-  echo "$kb $live"
+    local kb live
+    kb=$(/usr/bin/time -f %M "$preview" --dir "$work/pack" --ms "$1" --path figure8 --trace "$work/out/trace.jsonl" 2>&1 >/dev/null | tail -1)
+    live=$(awk '/"ev":"create"/ {n++; if (n > m) m = n} /"ev":"destroy"/ {n--} END {print m + 0}' "$work/out/trace.jsonl")
+    echo "$kb $live"
 }
 read -r short shortLive < <(run 60000)
 read -r long longLive < <(run 1200000)

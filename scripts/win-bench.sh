@@ -6,7 +6,7 @@
 # cache, side by side. Builds nothing.
 #
 #   bash scripts/win-bench.sh
-set -u
+set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo" || exit 2
 exec bash scripts/wine-run.sh --own-display build/win64/bin/nuxo_winbench.exe

@@ -13,7 +13,7 @@
 # virtual desktop lies at the screen's origin, as the pointer tests expect.
 # NUXO_WINE_TIMEOUT (seconds, default 600) bounds the run. NUXO_REPO names
 # another checkout whose prefix to use (default: this one).
-set -u
+set -uo pipefail
 source "$(dirname "$0")/wine-env.sh"
 trap wine_cleanup EXIT
 trap 'exit 130' INT TERM

@@ -8,7 +8,7 @@
 #
 # NUXO_WINE_TIMEOUT (seconds, default 600) bounds the run. NUXO_REPO names
 # another checkout whose build and prefix to use (default: this one).
-set -u
+set -uo pipefail
 scripts=$(cd "$(dirname "$0")" && pwd)
 repo=${NUXO_REPO:-$(dirname "$scripts")}
 cd "$repo" || exit 2

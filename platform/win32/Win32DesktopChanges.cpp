@@ -4,6 +4,7 @@
 // wants a window registered for it; so a hidden top-level window of our own
 // takes them and turns each burst into one message to the watcher.
 #include "platform/DesktopChanges.h"
+#include "platform/win32/Win32Burst.h"
 #include "platform/win32/Win32Handles.h"
 
 #include <wtsapi32.h>
@@ -11,13 +12,9 @@
 namespace platform {
 
 struct DesktopChangeWatch::Listener {
-    HWND target = nullptr;
-    UINT message = 0;
+    win32::Burst burst;
     HWND window = nullptr;
     bool sessionRegistered = false;
-    // A settle message is on its way to the listener: the changes that come
-    // before it is taken belong to the same burst.
-    bool pending = false;
 };
 
 namespace {
@@ -25,8 +22,6 @@ namespace {
 using Listener = DesktopChangeWatch::Listener;
 
 constexpr const char* kListenerClass = "NuxoDesktopListener";
-// The listener's own message: the burst is over, tell the watcher.
-constexpr UINT kSettle = WM_APP + 1;
 
 bool IsDesktopChange(UINT msg, WPARAM wParam) {
     switch (msg) {
@@ -43,13 +38,8 @@ bool IsDesktopChange(UINT msg, WPARAM wParam) {
 
 LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* listener = reinterpret_cast<Listener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (listener && msg == kSettle) {
-        listener->pending = false;
-        PostMessageA(listener->target, listener->message, 0, 0);
-        return 0;
-    }
-    if (listener && IsDesktopChange(msg, wParam) && !listener->pending)
-        listener->pending = PostMessageA(window, kSettle, 0, 0) != FALSE;
+    if (listener && listener->burst.Settles(msg)) return 0;
+    if (listener && IsDesktopChange(msg, wParam)) listener->burst.Notify(window);
     // The default handling answers each the way the system expects.
     return DefWindowProcA(window, msg, wParam, lParam);
 }
@@ -58,8 +48,8 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
 
 DesktopChangeWatch::DesktopChangeWatch(WindowHandle target, std::uint32_t message)
     : listener_(std::make_unique<Listener>()) {
-    listener_->target = reinterpret_cast<HWND>(target);
-    listener_->message = message;
+    listener_->burst.target = reinterpret_cast<HWND>(target);
+    listener_->burst.message = message;
     listener_->window = win32::CreateListenerWindow(kListenerClass, ListenerProc);
     if (!listener_->window) return;
     SetWindowLongPtrA(listener_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(listener_.get()));

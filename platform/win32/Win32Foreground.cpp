@@ -6,6 +6,7 @@
 // desktop's own process while it waited for ours.
 #include "platform/Foreground.h"
 #include "platform/Library.h"
+#include "platform/win32/Win32Burst.h"
 #include "platform/win32/Win32Handles.h"
 
 #include <shellapi.h>
@@ -98,13 +99,9 @@ void SetHiddenFromCapture(WindowHandle window, bool hidden) {
 // window of our own, which turns each burst of them into one message to the
 // watcher. They are posted, so the shell never waits for us.
 struct ForegroundWatch::Listener {
-    HWND target = nullptr;
-    UINT message = 0;
+    win32::Burst burst;
     HWND window = nullptr;
     UINT shellHookMessage = 0;
-    // A settle message is on its way to the listener: the notifications that
-    // come before it is taken belong to the same burst.
-    bool pending = false;
 };
 
 namespace {
@@ -112,18 +109,12 @@ namespace {
 using Listener = ForegroundWatch::Listener;
 
 constexpr const char* kListenerClass = "NuxoForegroundListener";
-// The listener's own message: the burst is over, tell the watcher.
-constexpr UINT kSettle = WM_APP + 1;
 
 LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* listener = reinterpret_cast<Listener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (listener && msg == kSettle) {
-        listener->pending = false;
-        PostMessageA(listener->target, listener->message, 0, 0);
-        return 0;
-    }
+    if (listener && listener->burst.Settles(msg)) return 0;
     if (listener && msg != 0 && msg == listener->shellHookMessage) {
-        if (!listener->pending) listener->pending = PostMessageA(window, kSettle, 0, 0) != FALSE;
+        listener->burst.Notify(window);
         return 0;
     }
     return DefWindowProcA(window, msg, wParam, lParam);
@@ -132,8 +123,8 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 ForegroundWatch::ForegroundWatch(WindowHandle target, std::uint32_t message) : listener_(std::make_unique<Listener>()) {
-    listener_->target = reinterpret_cast<HWND>(target);
-    listener_->message = message;
+    listener_->burst.target = reinterpret_cast<HWND>(target);
+    listener_->burst.message = message;
     listener_->shellHookMessage = RegisterWindowMessageA("SHELLHOOK");
     listener_->window = win32::CreateListenerWindow(kListenerClass, ListenerProc);
     if (!listener_->window) return;

@@ -10,9 +10,18 @@
 #                 ends, the program stopped and its windows gone
 #   the program   app_start, run_once, app_stop; Config.ini and the Run entry
 #   geometry      windows found by title or class, their place and size, the
-#                 desktop, the tray icon, the settings window's controls
+#                 desktop, the tray icon and its menu's items; the settings
+#                 window's frame and controls as the program has them
+#                 (window_layout)
 #   the pointer   glide and move_to, in small steps as a hand would
 #   pictures      screenshots and the pixels that differ around a point
+#
+# Helpers print what they find on stdout ("x y", "left top width height")
+# and fail when there is nothing to print; callers read it into names of
+# their own. Two kinds of state are kept in names instead: a check's own
+# (check_begin sets out, log, pkg, exe, winexe, config, category, dw dh and
+# the pointer's place px py), and the program's process (app_pid, app_rc),
+# which only the shell that started it can wait for.
 #
 # A check is a script of its own, run by the runner in a process of its own,
 # so nothing but the environment below passes from one check to the next:
@@ -22,6 +31,7 @@
 #   E2E_RELEASE   the release package unpacked once (never changed)
 #   E2E_RESULTS   one line per result so far (ok, fail, skip)
 #   E2E_CHECK     the name of the check being run
+#   E2E_WINDOW_LAYOUT  the test helper WindowLayout.exe (window_layout)
 # and DISPLAY and the Wine settings of scripts/wine-env.sh.
 
 E2E_REPO="${E2E_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
@@ -161,11 +171,11 @@ check_begin() {
     # Wine shows the Unix root as drive Z:.
     winexe="Z:$(printf '%s' "$exe" | tr '/' '\\')"
     config=$pkg/Config.ini
-    pick_category
+    category=$(pick_category)
     app_pid=""
     trap check_end EXIT
     trap 'exit 124' INT TERM
-    desktop_size
+    read -r dw dh < <(desktop_size)
     px=$((dw / 2)) py=$((dh / 2))
     xdotool mousemove "$px" "$py"
 }
@@ -175,8 +185,10 @@ check_end() {
 
 # A ring or chain category, so that something stands near the pointer
 # whatever the dice say: the pack's ring first, else any ring or chain, else
-# a small catalogue of our own on the pack's images.
+# a small catalogue of our own on the pack's images (written into the
+# package's Category.ini). Prints its name.
 pick_category() {
+    local category
     category=$(tr -d '\r' <"$pkg/Category.ini" | awk -F= '
         /^\[/ { name = substr($0, 2, length($0) - 2); next }
         $1 == "State" { state[name] = $2 }
@@ -186,7 +198,7 @@ pick_category() {
             for (c in type) if (state[c] != "0" && type[c] == 3 && sub_[c] == 5) { print c; exit }
             for (c in type) if (state[c] != "0" && type[c] == 1) { print c; exit }
         }')
-    [ -n "$category" ] && return 0
+    [ -n "$category" ] && { echo "$category"; return 0; }
     local folder
     folder=$(find "$pkg/Cursor" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort | head -1)
     category=E2E_Ring
@@ -200,7 +212,8 @@ pick_category() {
         printf 'ParaEn4=0\nParaEn5=0\nParaEn6=0\nParaEn7=0\nParaEn8=0\nTimer=0\nInterval=1000\n'
         printf 'CursorType=3\nCursorSubType=5\n'
     } | sed 's/$/\r/' >"$pkg/Category.ini"
-    echo "# the pack has no ring or chain category: using a catalogue of our own on Cursor\\$folder"
+    echo "# the pack has no ring or chain category: using a catalogue of our own on Cursor\\$folder" >&2
+    echo "$category"
 }
 
 # ---------------------------------------------------------------- the program
@@ -208,7 +221,7 @@ pick_category() {
 write_config() {  # extra General lines...
     { printf '[General]\nCurrentSelect=%s\n' "$category"; printf '%s\n' "$@"; } | sed 's/$/\r/' >"$config"
 }
-config_has() { tr -d '\r' <"$config" | grep -qx "$1"; }
+config_has() { grep -qx "$1" <(tr -d '\r' <"$config"); }
 config_text() { tr -d '\r' <"$config" | tr '\n' ' '; }
 
 app_start() {  # arguments...; leaves the process in app_pid
@@ -225,7 +238,8 @@ app_start_and_wait() {  # arguments...
     app_why="no window within 30 s; process $(app_alive && echo running || echo ended)"
     return 1
 }
-# Waits (bounded) for the program to end on its own; sets app_rc.
+# Waits (bounded) for the program to end on its own; sets app_rc (the
+# program's process is the check's: only this shell can wait for it).
 app_wait_end() {  # seconds
     wait_until "$1" app_ended || return 1
     wait "$app_pid"
@@ -246,17 +260,19 @@ app_stop() {
 # desktop's thread to answer a message, and with effect windows moving on a
 # loaded machine that thread has been seen to take 10 s, and once 55 s.
 run_bound=60
-# Runs the program to its end, at most run_bound seconds; sets rc and took.
+# Runs the program to its end, at most run_bound seconds; prints its exit
+# code and the seconds it took: "rc took".
 run_once() {  # arguments...
-    local t0=$SECONDS
+    local t0=$SECONDS rc
     timeout --kill-after=5 "$run_bound" wine "$exe" "$@" >>"$log" 2>&1
     rc=$?
-    took=$((SECONDS - t0))
+    echo "$rc $((SECONDS - t0))"
 }
 
 # Starts the program once for each argument list (split at blanks), all at
 # the same time, and waits (bounded by run_bound) for every one to end:
-# each must end with exit code 0. runs_bad lists those that did not.
+# each must end with exit code 0. Prints those that did not, each as
+# " 'arguments' gave CODE after N s;", and nothing when all did.
 run_each() {  # argument-list...
     local args pids=() i=0 t0=$SECONDS code
     for args in "$@"; do
@@ -264,11 +280,10 @@ run_each() {  # argument-list...
         timeout --kill-after=5 "$run_bound" wine "$exe" $args >>"$log" 2>&1 &
         pids+=($!)
     done
-    runs_bad=""
     for args in "$@"; do
         wait "${pids[$i]}"
         code=$?
-        [ "$code" = 0 ] || runs_bad="$runs_bad '$args' gave $code after $((SECONDS - t0)) s;"
+        [ "$code" = 0 ] || printf " '%s' gave %s after %s s;" "$args" "$code" "$((SECONDS - t0))"
         i=$((i + 1))
     done
 }
@@ -299,72 +314,85 @@ visible_program_windows() {  # the titles of the program's shown windows
 }
 program_windows_exist() { [ -n "$(xdotool search --class nuxocursor 2>/dev/null)" ]; }
 
-# Place and size of an X window: sets gx gy gw gh (absolute).
+# Place and size of an X window on the screen: prints "x y width height".
 window_geometry() {  # window
-    local info
+    local info x y w h
     info=$(xwininfo -id "$1" 2>/dev/null) || return 1
-    gx=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    gy=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    gw=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    gh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    [ -n "$gx" ] && [ -n "$gy" ] && [ -n "$gw" ] && [ -n "$gh" ]
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    [ -n "$x" ] && [ -n "$y" ] && [ -n "$w" ] && [ -n "$h" ] && echo "$x $y $w $h"
 }
 
-# The virtual desktop: sets dw dh (its size; it lies at the screen's origin).
+# The virtual desktop: it lies at the screen's origin. desktop_size prints
+# "width height" (1024 768, and fails, when the desktop is not found).
 desktop_line() { xwininfo -root -tree 2>/dev/null | grep -F '"Default - Wine desktop"' | head -1; }
 desktop_exists() { [ -n "$(desktop_line)" ]; }
 desktop_size() {
-    local geo
+    local geo w h
     geo=$(desktop_line | grep -Eo '[0-9]+x[0-9]+\+' | head -1)
-    dw=${geo%x*} dh=${geo#*x}
-    dh=${dh%+}
-    [ -n "$dw" ] || { dw=1024 dh=768; return 1; }
+    w=${geo%x*} h=${geo#*x}
+    h=${h%+}
+    [ -n "$w" ] || { echo "1024 768"; return 1; }
+    echo "$w $h"
 }
-# A point of the desktop given in hundredths of its width and height: sets x y.
+# A point of the check's desktop (dw x dh) given in hundredths of its width
+# and height: prints "x y".
 desktop_point() {  # percent-x percent-y
-    x=$((dw * $1 / 100)) y=$((dh * $2 / 100))
+    echo "$((dw * $1 / 100)) $((dh * $2 / 100))"
 }
 
 # The taskbar of the virtual desktop: explorer's window as wide as the
 # desktop along its bottom edge. Our icon is the only one in its
-# notification area, at its right end, a square as high as the bar: sets
-# tray_x tray_y to its middle.
+# notification area, at its right end, a square as high as the bar: prints
+# "x y", its middle.
 find_tray() {
-    local geo w h x y
-    desktop_size || return 1
+    local geo w h x y size width height
+    size=$(desktop_size) || return 1
+    read -r width height <<<"$size"
     while read -r geo; do
         w=${geo%%x*} h=${geo#*x} h=${h%%+*}
         x=${geo#*+} x=${x%%+*} y=${geo##*+}
-        if [ "$w" = "$dw" ] && [ "$((y + h))" = "$dh" ] && [ "$h" -lt 60 ]; then
-            tray_x=$((x + w - h / 2)) tray_y=$((y + h / 2))
+        if [ "$w" = "$width" ] && [ "$((y + h))" = "$height" ] && [ "$h" -lt 60 ]; then
+            echo "$((x + w - h / 2)) $((y + h / 2))"
             return 0
         fi
     done < <(xwininfo -root -tree 2>/dev/null | grep -F '("explorer.exe"' | grep -Eo '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+')
     return 1
 }
 
-# The settings window's frame: a dialog frame of the same width on the left,
-# the right and the bottom, and the caption bar on top. From the window's
-# place and size and its client area's size (444 x 438, the layout of
-# settings/MainForm.cpp) follow the frame's width and the caption's height:
-# sets gx gy gw gh, frame, caption, and client_x client_y (the client area's
-# top-left corner on the screen).
-settings_client_size=(444 438)
-settings_frame() {
-    window_geometry "$(settings_window)" || return 1
-    frame=$(((gw - settings_client_size[0]) / 2))
-    caption=$((gh - settings_client_size[1] - 2 * frame))
-    client_x=$((gx + frame)) client_y=$((gy + frame + caption))
-    [ "$frame" -ge 0 ] && [ "$caption" -gt 0 ]
+# Where the program's shown window titled TITLE and its shown controls lie,
+# as the program itself has them (WindowLayout.exe, a test helper of the
+# Windows build, asks the system): prints its lines, "window L T W H",
+# "client L T W H" and "control CLASS L T W H", in screen pixels.
+window_layout() {  # title
+    [ -n "${E2E_WINDOW_LAYOUT:-}" ] || return 1
+    timeout --kill-after=5 "$run_bound" wine "$E2E_WINDOW_LAYOUT" window "$1" 2>>"$log" | tr -d '\r' |
+        grep -E '^(window|client|control) '
 }
-# The settings window is the active window: its caption bar is drawn in the
-# active caption's colours (blue, where the inactive one is grey). A window
-# becomes visible a moment before it is activated, and only the active
-# window receives the keys.
-settings_active() {
-    settings_frame || return 1
+
+# The settings window's frame, from its place and size and its client
+# area's: a dialog frame of the same width on the left, the right and the
+# bottom, and the caption bar on top. Prints "x y width height frame
+# caption" (the window's place and size on the screen, the frame's width,
+# the caption's height).
+settings_frame() {
+    window_layout "$settings_title" | awk '
+        $1 == "window" { x = $2; y = $3; w = $4; h = $5 }
+        $1 == "client" { cx = $2; cy = $3 }
+        END {
+            frame = cx - x; caption = cy - y - frame
+            if (w > 0 && frame >= 0 && caption > 0) print x, y, w, h, frame, caption; else exit 1
+        }'
+}
+# The settings window, given its frame, is the active window: its caption
+# bar is drawn in the active caption's colours (blue, where the inactive one
+# is grey). A window becomes visible a moment before it is activated, and
+# only the active window receives the keys.
+settings_caption_active() {  # x y width height frame caption
     local colour
-    colour=$(convert "$(grab)[1x1+$((gx + gw - frame - 2 * caption))+$((gy + frame + 2))]" \
+    colour=$(convert "$(grab)[1x1+$(($1 + $3 - $5 - 2 * $6))+$(($2 + $5 + 2))]" \
         -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null) || return 1
     # shellcheck disable=SC2086
     set -- $colour
@@ -373,39 +401,91 @@ settings_active() {
 # Waits (bounded) for the settings window to show and be activated. Keys
 # meant for it go through key_until.
 settings_shown_and_active() {  # seconds
-    wait_until "$1" settings_visible && wait_until 30 settings_active
+    local frame
+    wait_until "$1" settings_visible || return 1
+    frame=$(settings_frame) || return 1
+    # shellcheck disable=SC2086
+    wait_until 30 settings_caption_active $frame
 }
 # Shows the settings window as a user would, with its hotkey Alt+Z, the
 # pointer on the bare desktop.
 show_settings() {
-    desktop_point 16 21
-    move_to "$x" "$y"
+    move_to_point 16 21
     xdotool key alt+z
     settings_shown_and_active 30
 }
 
-# The middle of a control of the settings window, from its rectangle in the
-# client area: sets x y.
-settings_control_point() {  # left top width height
-    settings_frame || return 1
-    x=$((client_x + $1 + $3 / 2)) y=$((client_y + $2 + $4 / 2))
+# The middle of the settings window's Nth shown control of a class (Edit,
+# Button...), counted from the top and, in a row, from the left: prints
+# "x y".
+settings_control() {  # class n
+    window_layout "$settings_title" | awk -v class="$1" '
+        $1 == "control" && tolower($2) == tolower(class) { print $4, $3, $3 + int($5 / 2), $4 + int($6 / 2) }' |
+        sort -n -k1,1 -k2,2 | awk -v n="$2" 'NR == n { print $3, $4; found = 1 } END { exit !found }'
 }
-# The close box: the square at the right end of the caption bar: sets x y.
+# The close box, the square at the right end of the caption bar: prints
+# "x y", its middle.
 settings_close_box() {
-    settings_frame || return 1
-    x=$((gx + gw - frame - caption / 2 - 1)) y=$((gy + frame + caption / 2))
+    local x y w h frame caption
+    read -r x y w h frame caption < <(settings_frame) || return 1
+    echo "$((x + w - frame - caption / 2 - 1)) $((y + frame + caption / 2))"
 }
 
-# The tray icon's menu while it is open: the program's tallest unnamed
-# window. Sets gx gy gw gh to it.
+# The tray icon's menu while it is open, the program's tallest unnamed
+# window: prints "x y width height".
 menu_window() {
-    local w best="" bh=0
+    local w best="" most=0 geo
     for w in $(xdotool search --onlyvisible --class nuxocursor 2>/dev/null); do
         [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-        window_geometry "$w" || continue
-        [ "$gh" -gt "$bh" ] && best=$w bh=$gh
+        geo=$(window_geometry "$w") || continue
+        set -- $geo
+        [ "$4" -gt "$most" ] && best=$geo most=$4
     done
-    [ "$bh" -gt 100 ] && window_geometry "$best"
+    [ "$most" -gt 100 ] && echo "$best"
+}
+
+# The middle of the last item of the open tray menu, as the menu is drawn:
+# prints "x y". Going up from the menu's lower edge, past its frame (rows
+# that differ from the menu's face all across) and the empty rows, the
+# first rows that differ only in part are the item's text; rows that differ
+# all across for longer than a frame are the item drawn selected.
+menu_last_item() {
+    local x y w h
+    read -r x y w h < <(menu_window) || return 1
+    convert "$(grab)[${w}x${h}+${x}+${y}]" +repage -strip -depth 8 ppm:- 2>/dev/null |
+        python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+pixels = parts[4]
+rows = [pixels[r * w * 3:(r + 1) * w * 3] for r in range(h)]
+counts = {}
+for row in rows:
+    for i in range(0, len(row), 3):
+        counts[row[i:i + 3]] = counts.get(row[i:i + 3], 0) + 1
+face = max(counts, key=counts.get)
+left, right = 2, w // 4
+def kind(row):
+    n = sum(row[i * 3:i * 3 + 3] != face for i in range(left, right))
+    return "none" if n == 0 else "all" if n >= 0.9 * (right - left) else "part"
+kinds = [kind(row) for row in rows]
+r = h - 1
+frame = 0
+while r >= 0 and kinds[r] == "all":
+    r -= 1
+    frame += 1
+if frame > 4:  # the last item drawn selected reaches the frame
+    print(w // 2, h - 1 - frame // 2); sys.exit(0)
+while r >= 0 and kinds[r] == "none":
+    r -= 1
+bottom = r
+while r >= 0 and kinds[r] != "none" and kinds[r] == kinds[bottom]:
+    r -= 1
+if bottom < 0 or kinds[bottom] == "all" and bottom - r <= 4:
+    sys.exit(1)
+print(w // 2, (r + 1 + bottom) // 2)
+' | awk -v x="$x" -v y="$y" '{ print x + $1, y + $2 }' | grep .
 }
 
 # ---------------------------------------------------------------- the pointer
@@ -418,6 +498,13 @@ glide() {  # from x y to x y: the pointer moves there in ten steps
     xdotool "${steps[@]}"
 }
 move_to() { glide "$px" "$py" "$1" "$2"; px=$1 py=$2; }
+# The same to a point of the desktop given in hundredths of its width and
+# height.
+move_to_point() {  # percent-x percent-y
+    local x y
+    read -r x y < <(desktop_point "$1" "$2")
+    move_to "$x" "$y"
+}
 
 # ---------------------------------------------------------------- pictures
 
@@ -445,24 +532,24 @@ present=300 # a ring of gems or a chain of dots covers far more
 absent=30
 
 # Waits (bounded) for a screenshot in which the box around (x, y) shows at
-# least / at most that many pixels unlike the reference; last_diff and
-# last_shot tell what the last look found.
-last_diff=0 last_shot=""
+# least / at most that many pixels unlike the reference, and keeps the last
+# one as $out/NAME.png. Prints how many pixels differed in that last look.
 look_for() {  # name reference x y min|max count seconds
-    local name=$1 ref=$2 x=$3 y=$4 mode=$5 count=$6 end=$((SECONDS + $7))
+    local name=$1 ref=$2 x=$3 y=$4 mode=$5 count=$6 end=$((SECONDS + $7)) shot diff
     while :; do
-        last_shot=$(grab)
-        last_diff=$(region_diff "$last_shot" "$ref" "$x" "$y")
-        last_diff=${last_diff:-999999}
+        shot=$(grab)
+        diff=$(region_diff "$shot" "$ref" "$x" "$y")
+        diff=${diff:-999999}
         if [ "$mode" = min ]; then
-            [ "$last_diff" -ge "$count" ] && break
+            [ "$diff" -ge "$count" ] && break
         else
-            [ "$last_diff" -le "$count" ] && break
+            [ "$diff" -le "$count" ] && break
         fi
-        [ "$SECONDS" -ge "$end" ] && { last_shot=$(keep "$last_shot" "$name"); return 1; }
+        [ "$SECONDS" -ge "$end" ] && { keep "$shot" "$name" >/dev/null; echo "$diff"; return 1; }
         sleep 0.3
     done
-    last_shot=$(keep "$last_shot" "$name")
+    keep "$shot" "$name" >/dev/null
+    echo "$diff"
 }
 # How many of the program's shown windows reach into the box around (x, y).
 windows_in_box() {  # x y
@@ -475,19 +562,21 @@ windows_in_box() {  # x y
             '$3 < r && $3 + $1 > l && $4 < b && $4 + $2 > t { n++ } END { print n + 0 }'
 }
 # Waits (bounded) until the effects stand near (x, y) and have left the box
-# around (ox, oy), the pointer's previous place. Where they stand, the
-# screen tells; that they left, the windows' places tell: under load the
-# desktop may take many seconds to repaint where they were.
-last_left=0
+# around (ox, oy), the pointer's previous place, and keeps the last
+# screenshot as $out/NAME.png. Where they stand, the screen tells; that they
+# left, the windows' places tell: under load the desktop may take many
+# seconds to repaint where they were. Prints what the last look found: "the
+# pixels unlike the reference near (x, y), the windows left near (ox, oy)".
 look_moved() {  # name reference x y ox oy seconds
-    local name=$1 ref=$2 end=$((SECONDS + $7))
+    local name=$1 ref=$2 end=$((SECONDS + $7)) shot diff left
     while :; do
-        last_shot=$(grab)
-        last_diff=$(region_diff "$last_shot" "$ref" "$3" "$4")
-        last_left=$(windows_in_box "$5" "$6")
-        [ "${last_diff:-0}" -ge "$present" ] && [ "${last_left:-1}" = 0 ] && break
-        [ "$SECONDS" -ge "$end" ] && { last_shot=$(keep "$last_shot" "$name"); return 1; }
+        shot=$(grab)
+        diff=$(region_diff "$shot" "$ref" "$3" "$4")
+        left=$(windows_in_box "$5" "$6")
+        [ "${diff:-0}" -ge "$present" ] && [ "${left:-1}" = 0 ] && break
+        [ "$SECONDS" -ge "$end" ] && { keep "$shot" "$name" >/dev/null; echo "${diff:-0} ${left:-1}"; return 1; }
         sleep 0.3
     done
-    last_shot=$(keep "$last_shot" "$name")
+    keep "$shot" "$name" >/dev/null
+    echo "$diff $left"
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The release zip holds the program, its hook library, the effect pack and the readme.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Started without an argument, the program runs hidden: its window is titled exactly "Nuxo Cursor" and none is shown.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 check_begin

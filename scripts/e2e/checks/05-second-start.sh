@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # A second start hands over to the first and ends: the first shows its settings window, keeps running, and Escape hides the window.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 check_begin
@@ -9,9 +10,8 @@ shown="a second start ends with exit code 0 and the running one shows its settin
 kept="the first instance keeps running after the second start"
 escape="Escape hides the settings window right after it is shown"
 app_start_and_wait || fail_all "$app_why" "$shown" "$kept" "$escape"
-desktop_point 16 21
-move_to "$x" "$y"
-run_once
+move_to_point 16 21
+read -r rc took < <(run_once)
 if [ "$rc" = 0 ] && settings_shown_and_active 30; then
     ok "${shown/ and/ (after ${took} s) and}"
 else

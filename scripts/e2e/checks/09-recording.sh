@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # A short recording of the effects along an ellipse round the desktop's middle.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 check_begin

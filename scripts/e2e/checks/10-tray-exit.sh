@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Exit in the tray menu ends the program, which saves its options and its Run entry.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 check_begin
@@ -16,18 +17,21 @@ app_start_and_wait || fail_all "$app_why" "$ended" "$saved" "$entry"
 # Exit, chooses it. (The keyboard does not reach the menu under Wine: X
 # gives the focus to the taskbar, and the program's SetForegroundWindow on
 # its hidden window cannot take it back.)
-if wait_until 10 find_tray; then
+if tray=$(wait_until 10 find_tray); then
     sleep 0.5 # the icon is added as the program starts; let it land
-    move_to "$tray_x" "$tray_y"
+    # shellcheck disable=SC2086
+    move_to $tray
     xdotool click 3
-    if wait_until 5 menu_window; then
+    if wait_until 5 menu_window >/dev/null; then
         shot tray-menu >/dev/null
-        # Exit is the bottom row: half a row (Wine's menu font) above the
-        # menu's lower edge.
-        move_to $((gx + 30)) $((gy + gh - 11))
-        sleep 0.3
-        shot tray-menu-exit >/dev/null
-        xdotool click 1
+        # Exit is the menu's last item.
+        if item=$(wait_until 5 menu_last_item); then
+            # shellcheck disable=SC2086
+            move_to $item
+            sleep 0.3
+            shot tray-menu-exit >/dev/null
+            xdotool click 1
+        fi
     fi
 fi
 if app_wait_end 20; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # -start without AutoStartup in Config.ini starts; the end of the Windows session ends it, and it saves.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 check_begin

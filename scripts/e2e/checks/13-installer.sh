@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The installer installs quietly per user, a newer one upgrades it in place while it runs, and uninstalling leaves only Config.ini.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 check_begin

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The winget and Scoop manifests parse and carry the version, one download address and the SHA-256 of the MSI and the zip built.
+set -uo pipefail
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/../lib.sh"
 
