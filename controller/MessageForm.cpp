@@ -281,13 +281,23 @@ void TMessageF::OptionsChanged() {
     WindowPool_.Clear();
     for (const auto* list : {&LiveWindows_, &Ripples_})
         for (const auto& window : *list)
-            if (window) platform::SetHiddenFromCapture(window->Handle(), app::g_Options.HideFromCapture);
+            if (window && window->Handle())
+                platform::SetHiddenFromCapture(window->Handle(), app::g_Options.HideFromCapture);
+    Overlay_.SetHiddenFromCapture(app::g_Options.HideFromCapture);
     UpdateDesktopTimer();
+    // The windows of one drawing cannot become those of the other: the
+    // effect starts afresh in the new one.
+    if (app::g_Options.OneWindow != OneWindowMode_ && app::g_b_CursorEnabled && Quiet_ == QuietReason::None)
+        ApplyCategory();
     CheckDesktop();
 }
 
-void TMessageF::HideFromCaptureIfAsked(effects::TBaseForm& window) const {
-    if (app::g_Options.HideFromCapture) platform::SetHiddenFromCapture(window.Handle(), true);
+void TMessageF::HideFromCaptureIfAsked(effects::TBaseForm& window) {
+    if (window.Handle()) {
+        if (app::g_Options.HideFromCapture) platform::SetHiddenFromCapture(window.Handle(), true);
+    } else {
+        Overlay_.SetHiddenFromCapture(app::g_Options.HideFromCapture);
+    }
 }
 
 void TMessageF::SpawnRipple(platform::Point at) {
@@ -343,6 +353,7 @@ void TMessageF::ClearLiveWindows() {
     LiveWindows_.clear();
     for (auto& ripple : Ripples_) ripple.reset();
     Ripples_.clear();
+    Overlay_.Clear();
     // Whatever comes next (a new apply, the effects off, the end) reads its
     // images afresh.
     Images_.Clear();
@@ -356,6 +367,7 @@ bool TMessageF::HasRoomForWindow() const {
 
 void TMessageF::ApplyCategory() {
     ClearLiveWindows();
+    OneWindowMode_ = app::g_Options.OneWindow;
     UpdateDesktopTimer();
     if (!app::g_b_CursorEnabled) return;
     const DesktopState desktop = DesktopNow();
@@ -484,7 +496,9 @@ std::unique_ptr<effects::TBaseForm> TMessageF::CreateEffectWindow(WindowClass cl
     return window;
 }
 
-effects::EffectWiring TMessageF::WiringForWindows() { return {Handle(), &WindowPool_, Wiring_.drawingPath, Wiring_.events}; }
+effects::EffectWiring TMessageF::WiringForWindows() {
+    return {Handle(), &WindowPool_, Wiring_.drawingPath, Wiring_.events, OneWindowMode_ ? &Overlay_ : nullptr};
+}
 
 // The image path without the program folder in front.
 void TMessageF::ReportCreated(const effects::TBaseForm& window, const std::string& path) const {

@@ -20,6 +20,7 @@
 #include "controller/Quiet.h"
 #include "effects/EffectParams.h"
 #include "effects/ImageCache.h"
+#include "effects/SpriteOverlay.h"
 #include "effects/TailBaseForm.h"
 #include "effects/WindowPool.h"
 #include "hook/HookContract.h"
@@ -122,7 +123,7 @@ private:
     // the monitor that changed), which is a change of the desktop.
     void CheckMonitors();
     void SpawnRipple(platform::Point at);
-    void HideFromCaptureIfAsked(effects::TBaseForm& window) const;
+    void HideFromCaptureIfAsked(effects::TBaseForm& window);
     void TimerTimer() {}
     void SpawnStep();
 
@@ -160,6 +161,11 @@ private:
     // first): FormDestroy and the destructor unbind before it is reset.
     std::optional<HookLibraryExports> Hook_;
     bool HookActive_ = false;
+    // The one-window drawing's overlay, for the windows made while
+    // OneWindowMode_ is on (the option as the category was applied); it
+    // outlives every effect window.
+    effects::SpriteOverlay Overlay_;
+    bool OneWindowMode_ = false;
     std::vector<std::unique_ptr<effects::TBaseForm>> LiveWindows_;
     std::int32_t MaxWindows_ = 0;
     std::int32_t SpawnKind = 0;

@@ -9,6 +9,7 @@
 namespace effects {
 
 class EffectEvents;
+class SpriteOverlay;
 class WindowPool;
 
 // How an effect window puts its frames on the screen. Retained (the
@@ -28,6 +29,11 @@ struct EffectWiring {
     DrawingPath drawingPath = DrawingPath::Retained;
     // Hears what the window does (null: nobody listens). Outlives the window.
     EffectEvents* events = nullptr;
+    // The one-window drawing: the window has no system window of its own
+    // and shows as a sprite of this overlay (null: the window draws itself,
+    // one system window per image). Outlives the window. No pool and no
+    // drawing path apply then.
+    SpriteOverlay* overlay = nullptr;
 };
 
 }  // namespace effects

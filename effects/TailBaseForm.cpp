@@ -4,6 +4,7 @@
 #include "effects/EffectEvents.h"
 #include "effects/Pubfunction.h"
 #include "effects/Random.h"
+#include "effects/SpriteOverlay.h"
 #include "platform/Application.h"
 #include "platform/Monitors.h"
 
@@ -15,14 +16,17 @@ std::uint64_t g_lastSerial = 0;
 constexpr std::uint32_t kOverlayStyle =
     platform::exstyle::kLayered | platform::exstyle::kTransparent | platform::exstyle::kTopmost;
 
-const platform::FormSpec kEffectWindowSpec{platform::FormStyle::Overlay, "BaseForm", {}};
+// One system window per effect window, or none: a sprite of the overlay.
+platform::FormSpec EffectWindowSpec(const EffectWiring& wiring) {
+    return {wiring.overlay ? platform::FormStyle::Sprite : platform::FormStyle::Overlay, "BaseForm", {}};
+}
 
 std::uint32_t SizeClassOf(platform::Bitmap* image) {
     return image ? WindowPool::SizeClass(image->Width(), image->Height()) : 0;
 }
 
-WindowPool::Kept TakePooledWindow(WindowPool* pool, platform::Bitmap* image) {
-    return pool ? pool->Take(SizeClassOf(image)) : WindowPool::Kept{};
+WindowPool::Kept TakePooledWindow(const EffectWiring& wiring, platform::Bitmap* image) {
+    return wiring.pool && !wiring.overlay ? wiring.pool->Take(SizeClassOf(image)) : WindowPool::Kept{};
 }
 
 std::uint8_t Low8(std::int32_t alpha) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(alpha) & 0xFF); }
@@ -33,11 +37,11 @@ void TBaseForm::ResetSerialsForTests() { g_lastSerial = 0; }
 
 TBaseForm::TBaseForm(const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image, std::int32_t alpha,
                      std::int32_t kind, Colouring colouring, PixelScale scale)
-    : TBaseForm(TakePooledWindow(wiring.pool, image.get()), wiring, image, alpha, kind, colouring, scale) {}
+    : TBaseForm(TakePooledWindow(wiring, image.get()), wiring, image, alpha, kind, colouring, scale) {}
 
 TBaseForm::TBaseForm(WindowPool::Kept pooled, const EffectWiring& wiring, std::shared_ptr<platform::Bitmap> image,
                      std::int32_t alpha, std::int32_t kind, Colouring colouring, PixelScale scale)
-    : platform::Form(kEffectWindowSpec, std::move(pooled.window)),
+    : platform::Form(EffectWindowSpec(wiring), std::move(pooled.window)),
       Image(std::move(image)),
       wiring_(wiring),
       geometryScale_(scale),
@@ -55,11 +59,11 @@ TBaseForm::TBaseForm(WindowPool::Kept pooled, const EffectWiring& wiring, std::s
         if (Image) TintBitmap(*Image, red, green, blue);
     }
     blendAlpha_ = Low8(alpha);
-    SetExtendedStyle(ExtendedStyle() | kOverlayStyle);
+    if (Handle()) SetExtendedStyle(ExtendedStyle() | kOverlayStyle);
     Kind = kind;
     ShownAlpha = alpha;
     Alpha = alpha;
-    SetCaption("");
+    if (Handle()) SetCaption("");
 }
 
 TBaseForm::~TBaseForm() {
@@ -70,6 +74,10 @@ TBaseForm::~TBaseForm() {
 }
 
 void TBaseForm::HandBackWindow() {
+    if (SpriteOverlay* overlay = wiring_.overlay) {
+        overlay->Remove(serial_);
+        return;
+    }
     if (!wiring_.pool || !wiring_.pool->HasRoom()) return;
     // Shown again, the window must not show this image for an instant
     // before its next owner's first drawing.
@@ -112,7 +120,7 @@ void TBaseForm::MatchMonitorScale() {
     sizeClass_ = SizeClassOf(Image.get());
     // The kept surface shows the image at the old size.
     surfaceHoldsImage_ = false;
-    SetClientSize({static_cast<std::int32_t>(Image->Width()), static_cast<std::int32_t>(Image->Height())});
+    if (Handle()) SetClientSize({static_cast<std::int32_t>(Image->Width()), static_cast<std::int32_t>(Image->Height())});
 }
 
 void TBaseForm::ShowAt(Point pt) {
@@ -121,11 +129,13 @@ void TBaseForm::ShowAt(Point pt) {
     Advance();
     MatchMonitorScale();
     platform::Bitmap* shown = FrameImage ? FrameImage.get() : Image.get();
-    if (shown)
+    if (shown && Handle())
         SetClientSize({static_cast<std::int32_t>(shown->Width()), static_cast<std::int32_t>(shown->Height())});
     ShownAlpha = Alpha;
     blendAlpha_ = Low8(Alpha);
-    canvas_ = spareCanvas_ ? std::move(spareCanvas_) : std::make_unique<platform::LayeredCanvas>();
+    shown_ = true;
+    if (!wiring_.overlay)
+        canvas_ = spareCanvas_ ? std::move(spareCanvas_) : std::make_unique<platform::LayeredCanvas>();
     Draw(platform::LayeredCanvas::Show::BeforeUpdate);
     AfterFrame();
 }
@@ -146,7 +156,13 @@ void TBaseForm::FrameWithoutAfterFrame() {
 }
 
 void TBaseForm::Draw(platform::LayeredCanvas::Show show) {
-    platform::Bitmap* shown = FrameImage ? FrameImage.get() : Image.get();
+    const std::shared_ptr<platform::Bitmap>& shown = FrameImage ? FrameImage : Image;
+    if (SpriteOverlay* overlay = wiring_.overlay; overlay && shown) {
+        overlay->Place(serial_, shown, Pos, blendAlpha_);
+        const platform::Size size{static_cast<std::int32_t>(shown->Width()), static_cast<std::int32_t>(shown->Height())};
+        if (EffectEvents* events = wiring_.events) events->Drawn(serial_, Pos, size, blendAlpha_);
+        return;
+    }
     if (canvas_ && shown) {
         platform::Size size;
         if (wiring_.drawingPath == DrawingPath::Literal) {

@@ -78,7 +78,7 @@ public:
     platform::Bitmap* GetImage() const { return Image.get(); }
     // The tint applied at construction, when random colour was on.
     const std::optional<std::array<int, 3>>& Tint() const { return tint_; }
-    bool WasShown() const { return canvas_ != nullptr; }
+    bool WasShown() const { return shown_; }
 
     // Resets the serial counter; for tests and the preview only.
     static void ResetSerialsForTests();
@@ -100,7 +100,8 @@ protected:
     // Shared with the other windows of the same image (read-only) unless the
     // window tinted it: then it is the window's own copy.
     std::shared_ptr<platform::Bitmap> Image;
-    std::unique_ptr<platform::Bitmap> FrameImage;
+    // Shared with the overlay of sprites while it shows the frame.
+    std::shared_ptr<platform::Bitmap> FrameImage;
     std::int32_t Kind = 0;
     std::int32_t ShownAlpha = 0;
     std::int32_t Alpha = 0;
@@ -128,6 +129,7 @@ private:
     bool surfaceHoldsImage_ = false;
     platform::Size surfaceSize_{};
     std::uint64_t serial_ = 0;
+    bool shown_ = false;
     std::optional<std::array<int, 3>> tint_;
     ImageAtScale imageAtScale_;
     std::int32_t scalePercent_ = 100;

@@ -21,6 +21,7 @@ enum class FormStyle {
     Hidden,   // never shown: a message target only
     Dialog,   // fixed single border, system menu only, centred on the screen
     Overlay,  // borderless, stay-on-top, parented to the desktop window
+    Sprite,   // no system window at all: something else draws it (SpriteOverlay)
 };
 
 // A dialog's client size, like the places and sizes of its controls, is a

@@ -15,7 +15,7 @@ namespace option = platform::option;
 
 namespace {
 
-constexpr platform::Size kClientSize{420, 659};
+constexpr platform::Size kClientSize{420, 681};
 constexpr std::int32_t kProgramColumnWidth = 180;
 // Wide enough for a long rule; the list scrolls sideways.
 constexpr std::int32_t kRuleColumnWidth = 320;
@@ -25,7 +25,7 @@ constexpr std::int32_t kCategoryColumnWidth = 140;
 
 TOptionsF::TOptionsF(OptionsOwner owner)
     : platform::Form({platform::FormStyle::Dialog, "Nuxo Cursor Options", kClientSize}),
-      GroupBox_Effects({this, 8, 8, 404, 150, " Effects "}),
+      GroupBox_Effects({this, 8, 8, 404, 172, " Effects "}),
       CheckBox_QuietFullScreen(
           {&GroupBox_Effects, 12, 20, 380, 17, "Quiet while a program fills the screen (games, videos, slide shows)"}),
       CheckBox_FollowSystemAnimations(
@@ -34,7 +34,8 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       CheckBox_ClickRipple({&GroupBox_Effects, 12, 86, 380, 17, "Ripple where the left or right button is pressed"}),
       CheckBox_HideFromCapture({&GroupBox_Effects, 12, 108, 380, 17, "Hide effects from screen capture"}),
       Label_CaptureReason({&GroupBox_Effects, 30, 128, 0, 0, "", option::kHidden}),
-      GroupBox_Exclude({this, 8, 166, 404, 144, " Excluded programs "}),
+      CheckBox_OneWindow({&GroupBox_Effects, 12, 146, 380, 17, "Draw all effects in one window (uses less CPU)"}),
+      GroupBox_Exclude({this, 8, 188, 404, 144, " Excluded programs "}),
       Label_Exclude({&GroupBox_Exclude, 12, 17, 0, 0, "Effects are quiet while one of these programs is in front:"}),
       ListView_Exclude({&GroupBox_Exclude, 12, 34, 214, 74, "", 0, kProgramColumnWidth}),
       Button_ExcludeRemove({&GroupBox_Exclude, 234, 34, 158, 25, "Remove"}),
@@ -42,7 +43,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Label_FrontProgram({&GroupBox_Exclude, 236, 93, 156, 13, ""}),
       Edit_Exclude({&GroupBox_Exclude, 12, 115, 214, 21, ""}),
       Button_ExcludeAdd({&GroupBox_Exclude, 234, 113, 158, 25, "Add"}),
-      GroupBox_Rules({this, 8, 318, 404, 200, " Effects per program "}),
+      GroupBox_Rules({this, 8, 340, 404, 200, " Effects per program "}),
       Label_Rules({&GroupBox_Rules, 12, 17, 0, 0, "While one of these programs is in front, its category plays:"}),
       ListView_Rules({&GroupBox_Rules, 12, 34, 214, 64, "", 0, kRuleColumnWidth}),
       Button_RuleRemove({&GroupBox_Rules, 234, 34, 158, 25, "Remove"}),
@@ -52,7 +53,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Label_RuleCategory({&GroupBox_Rules, 12, 134, 0, 0, "Category:"}),
       ListView_RuleCategory({&GroupBox_Rules, 66, 133, 160, 56, "", 0, kCategoryColumnWidth}),
       Button_RuleAdd({&GroupBox_Rules, 234, 164, 158, 25, "Add or change the rule"}),
-      GroupBox_Hotkeys({this, 8, 526, 404, 92, " Hotkeys "}),
+      GroupBox_Hotkeys({this, 8, 548, 404, 92, " Hotkeys "}),
       Label_ToggleHotkey({&GroupBox_Hotkeys, 12, 22, 0, 0, "Switch the effects on and off:"}),
       Edit_ToggleHotkey({&GroupBox_Hotkeys, 172, 19, 96, 21, ""}),
       Label_ToggleState({&GroupBox_Hotkeys, 274, 22, 0, 0, ""}),
@@ -60,9 +61,9 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Edit_SettingsHotkey({&GroupBox_Hotkeys, 172, 46, 96, 21, ""}),
       Label_SettingsState({&GroupBox_Hotkeys, 274, 49, 0, 0, ""}),
       Label_HotkeyHelp({&GroupBox_Hotkeys, 12, 72, 0, 0, "Ctrl, Alt, Shift, Win joined by + and at most one key: Alt+Z, Ctrl+Shift+F9"}),
-      Button_OK({this, 177, 626, 75, 25, "OK", option::kDefaultButton}),
-      Button_Cancel({this, 257, 626, 75, 25, "Cancel"}),
-      Button_Apply({this, 337, 626, 75, 25, "Apply"}),
+      Button_OK({this, 177, 648, 75, 25, "OK", option::kDefaultButton}),
+      Button_Cancel({this, 257, 648, 75, 25, "Cancel"}),
+      Button_Apply({this, 337, 648, 75, 25, "Apply"}),
       owner_(std::move(owner)) {
     Button_OK.OnClick = app::ReportingErrors(this, &TOptionsF::Button_OKClick);
     Button_Cancel.OnClick = app::ReportingErrors(this, &TOptionsF::Button_CancelClick);
@@ -108,6 +109,7 @@ void TOptionsF::LoadOptions(const storage::EffectOptions& options) {
     CheckBox_QuietOnBatterySaver.SetChecked(options.QuietOnBatterySaver);
     CheckBox_ClickRipple.SetChecked(options.ClickRipple);
     CheckBox_HideFromCapture.SetChecked(options.HideFromCapture);
+    CheckBox_OneWindow.SetChecked(options.OneWindow);
     ListView_Exclude.Clear();
     for (const std::string& name : options.Exclude) ListView_Exclude.AddItem(name);
     Edit_Exclude.SetText("");
@@ -137,6 +139,7 @@ std::optional<storage::EffectOptions> TOptionsF::CollectOptions() {
     options.ClickRipple = CheckBox_ClickRipple.Checked();
     // A greyed box keeps what was stored: the system cannot change it here.
     if (CheckBox_HideFromCapture.Enabled()) options.HideFromCapture = CheckBox_HideFromCapture.Checked();
+    options.OneWindow = CheckBox_OneWindow.Checked();
     options.Exclude.clear();
     for (int i = 0; i < ListView_Exclude.Count(); ++i) options.Exclude.push_back(ListView_Exclude.ItemCaption(i));
     // The entries that are no rule stay as app::g_Options holds them.

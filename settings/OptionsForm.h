@@ -1,9 +1,10 @@
 // Unit OptionsForm: the Options dialog, a small fixed dialog in the settings
 // window's style that edits the effect options (storage/Options.h): quiet in
 // full screen, following the system's animation setting, click ripples,
-// quiet on battery saver, hiding the effects from screen capture, the
-// excluded programs, the programs with an effect of their own and the two
-// hotkeys. Shown modally from the tray menu and from the settings window.
+// quiet on battery saver, hiding the effects from screen capture, drawing
+// them all in one window, the excluded programs, the programs with an
+// effect of their own and the two hotkeys. Shown modally from the tray menu
+// and from the settings window.
 //
 // The controls hold an edited copy only: each showing loads them afresh from
 // app::g_Options, Cancel (or the close button, or Escape) leaves without a
@@ -83,6 +84,7 @@ public:
     platform::CheckBox CheckBox_ClickRipple;
     platform::CheckBox CheckBox_HideFromCapture;
     platform::Label Label_CaptureReason;
+    platform::CheckBox CheckBox_OneWindow;
     platform::GroupBox GroupBox_Exclude;
     platform::Label Label_Exclude;
     platform::ListView ListView_Exclude;

@@ -81,6 +81,7 @@ EffectOptions ReadEffectOptions(const IniFile& config) {
     o.FollowSystemAnimations =
         config.ReadBool(kOptionsSection, "FollowSystemAnimations", defaults.FollowSystemAnimations);
     o.ClickRipple = config.ReadBool(kOptionsSection, "ClickRipple", defaults.ClickRipple);
+    o.OneWindow = config.ReadBool(kOptionsSection, "OneWindow", defaults.OneWindow);
     o.ToggleHotkey =
         CanonicalHotkey(config.ReadString(kOptionsSection, "ToggleHotkey", defaults.ToggleHotkey), kDefaultToggleHotkey);
     o.SettingsHotkey = CanonicalHotkey(config.ReadString(kOptionsSection, "SettingsHotkey", defaults.SettingsHotkey),
@@ -104,6 +105,7 @@ void WriteEffectOptions(IniFile& config, const EffectOptions& stored, const Effe
     flag("HideFromCapture", stored.HideFromCapture, changed.HideFromCapture);
     flag("FollowSystemAnimations", stored.FollowSystemAnimations, changed.FollowSystemAnimations);
     flag("ClickRipple", stored.ClickRipple, changed.ClickRipple);
+    flag("OneWindow", stored.OneWindow, changed.OneWindow);
     text("ToggleHotkey", stored.ToggleHotkey, changed.ToggleHotkey);
     text("SettingsHotkey", stored.SettingsHotkey, changed.SettingsHotkey);
     flag("QuietOnBatterySaver", stored.QuietOnBatterySaver, changed.QuietOnBatterySaver);

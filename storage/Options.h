@@ -75,6 +75,9 @@ struct EffectOptions {
     bool HideFromCapture = false;
     bool FollowSystemAnimations = false;
     bool ClickRipple = false;
+    // Every effect drawn in one overlay window per monitor instead of one
+    // window per image.
+    bool OneWindow = false;
     std::string ToggleHotkey = FormatHotkey(kDefaultToggleHotkey);
     std::string SettingsHotkey = FormatHotkey(kDefaultSettingsHotkey);
     bool QuietOnBatterySaver = true;

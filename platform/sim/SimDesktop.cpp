@@ -249,6 +249,7 @@ std::int32_t Desktop::HookSetMouseDisabled() {
 // ---------------------------------------------------------------- windows
 
 WindowHandle Desktop::CreateWindowRecord(platform::Form* form, const platform::FormSpec& description) {
+    if (description.style == platform::FormStyle::Sprite) return 0;
     WindowRecord record;
     record.handle = nextHandle_;
     nextHandle_ += 4;
@@ -419,18 +420,25 @@ std::vector<std::uint8_t> Desktop::CompositeScreen(bool drawPointer) const {
         if (w.visible && w.hasPicture) shown.push_back(&w);
     std::stable_sort(shown.begin(), shown.end(),
                      [](const WindowRecord* a, const WindowRecord* b) { return a->stackOrder < b->stackOrder; });
-    for (const WindowRecord* w : shown) {
-        for (int y = 0; y < w->pictureSize.height; ++y) {
-            const int sy = w->picturePos.y + y;
-            if (sy < 0 || sy >= height) continue;
-            for (int x = 0; x < w->pictureSize.width; ++x) {
-                const int sx = w->picturePos.x + x;
-                if (sx < 0 || sx >= width) continue;
+    // One picture with its constant alpha, clipped to the screen and to `clip`.
+    const auto blend = [&](Point pos, Size size, const std::vector<std::uint32_t>& pixels, std::uint8_t alpha,
+                           const platform::ScreenRect& clip) {
+        const int left = std::max({0, pos.x, clip.left}), right = std::min({width, pos.x + size.width, clip.right});
+        const int top = std::max({0, pos.y, clip.top}), bottom = std::min({height, pos.y + size.height, clip.bottom});
+        for (int sy = top; sy < bottom; ++sy)
+            for (int sx = left; sx < right; ++sx) {
                 std::uint32_t& dst = argb[static_cast<std::size_t>(sy) * width + sx];
-                dst = BlendOver(dst, w->picture[static_cast<std::size_t>(y) * w->pictureSize.width + x],
-                                w->constantAlpha);
+                dst = BlendOver(dst, pixels[static_cast<std::size_t>(sy - pos.y) * size.width + (sx - pos.x)], alpha);
             }
+    };
+    for (const WindowRecord* w : shown) {
+        const platform::ScreenRect rect{w->picturePos.x, w->picturePos.y, w->picturePos.x + w->pictureSize.width,
+                                        w->picturePos.y + w->pictureSize.height};
+        if (w->layers.empty()) {
+            blend(w->picturePos, w->pictureSize, w->picture, w->constantAlpha, rect);
+            continue;
         }
+        for (const WindowRecord::Layer& layer : w->layers) blend(layer.pos, layer.size, layer.pixels, layer.alpha, rect);
     }
     if (drawPointer) {
         for (int row = 0; row < static_cast<int>(std::size(kPointerShape)); ++row) {

@@ -50,6 +50,16 @@ struct WindowRecord {
     Size pictureSize{};
     std::vector<std::uint32_t> picture;
     std::uint8_t constantAlpha = 255;
+    // An overlay of sprites (platform::OverlayWindow) keeps its last update
+    // as the sprites it composed, the first lowest, each drawn inside the
+    // picture's rectangle only; `picture` stays empty then.
+    struct Layer {
+        Point pos{};
+        Size size{};
+        std::vector<std::uint32_t> pixels;  // premultiplied
+        std::uint8_t alpha = 255;
+    };
+    std::vector<Layer> layers;
     std::uint64_t updateCount = 0;   // layered updates of any kind
     std::uint64_t renderCount = 0;   // updates that rendered the image anew
     std::uint64_t pixelUploads = 0;  // updates that handed pixels over
@@ -159,6 +169,7 @@ public:
     // system suggests (its top-left kept, its frame around the client area
     // scaled from the old DPI to the new).
     void SetMonitorDpi(std::size_t index, std::int32_t dpi);
+    // No record (handle 0) for a sprite, which has no system window.
     WindowHandle CreateWindowRecord(platform::Form* form, const platform::FormSpec& description);
     void DestroyWindowRecord(WindowHandle handle);
     WindowRecord* Find(WindowHandle handle);

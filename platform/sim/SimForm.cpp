@@ -2,6 +2,7 @@
 // sim::Desktop, which keeps its caption, visibility, size, style and stacking
 // order.
 #include "platform/Form.h"
+#include "platform/FrameCosts.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace platform {
@@ -18,7 +19,8 @@ Form::Form(const FormSpec& description)
     : handle_(D().CreateWindowRecord(this, description)),
       style_(description.style),
       clientSize_(description.clientSize),
-      dpi_(D().Find(handle_)->dpi) {
+      // A sprite has no record, and no DPI of its own.
+      dpi_(handle_ ? D().Find(handle_)->dpi : kStandardDpi) {
     if (style_ == FormStyle::Dialog) palette_ = PaletteFor(CurrentTheme());
 }
 
@@ -27,7 +29,7 @@ Form::Form(const FormSpec& description, DetachedWindow window)
     sim::WindowRecord* w = D().Find(window.Handle());
     if (!w) {
         handle_ = D().CreateWindowRecord(this, description);
-        dpi_ = D().Find(handle_)->dpi;
+        if (handle_) dpi_ = D().Find(handle_)->dpi;
         return;
     }
     handle_ = window.Release();
@@ -48,6 +50,7 @@ DetachedWindow Form::Detach() {
     const WindowHandle handle = handle_;
     handle_ = 0;
     if (!w) return {};
+    ++CountedFrameCosts().hides;
     w->visible = false;
     w->form = nullptr;
     return DetachedWindow(handle);
@@ -70,10 +73,14 @@ void Form::Show() {
 }
 
 void Form::Hide() {
+    ++CountedFrameCosts().hides;
     if (sim::WindowRecord* w = D().Find(handle_)) w->visible = false;
 }
 
-void Form::ShowWithoutActivating() { Show(); }
+void Form::ShowWithoutActivating() {
+    ++CountedFrameCosts().shows;
+    Show();
+}
 
 bool Form::Visible() const {
     const sim::WindowRecord* w = D().Find(handle_);

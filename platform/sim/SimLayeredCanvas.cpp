@@ -2,8 +2,10 @@
 // its constant alpha go into the window's record, premultiplied as the
 // system keeps them, and the record counts the updates and uploads.
 #include <algorithm>
+#include <optional>
 
 #include "platform/Form.h"
+#include "platform/FrameCosts.h"
 #include "platform/LayeredCanvas.h"
 #include "platform/sim/SimBitmap.h"
 #include "platform/sim/SimDesktop.h"
@@ -18,19 +20,20 @@ sim::Desktop& D() { return sim::Desktop::Get(); }
 struct LayeredCanvas::Native {
     Size uploaded{};
     std::uint8_t alpha = 0;
+    std::optional<Point> placed;  // where the window was last put
+
+    void CountUpdate(Point pos, bool surface) {
+        FrameCosts& costs = CountedFrameCosts();
+        ++(surface ? costs.surfaceUpdates : costs.positionUpdates);
+        if (placed != pos) ++costs.moves;
+        placed = pos;
+    }
 };
 
 LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
 LayeredCanvas::~LayeredCanvas() = default;
 
 namespace {
-std::uint32_t Premultiply(std::uint32_t argb) {
-    const std::uint32_t a = argb >> 24;
-    std::uint32_t out = a << 24;
-    for (int shift : {16, 8, 0}) out |= (((argb >> shift) & 0xFF) * a + 127) / 255 << shift;
-    return out;
-}
-
 Size Upload(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, LayeredCanvas::Show show) {
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
     window.SetExtendedStyle(window.ExtendedStyle() | exstyle::kLayered | exstyle::kToolWindow |
@@ -57,10 +60,12 @@ Size Upload(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, 
 
 Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
     native_->uploaded = {};
+    native_->CountUpdate(pos, true);
     return Upload(window, pos, image, constantAlpha, show);
 }
 
 Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
+    native_->CountUpdate(pos, true);
     const Size size = Upload(window, pos, image, constantAlpha, show);
     native_->uploaded = size.width > 0 && size.height > 0 ? size : Size{};
     native_->alpha = constantAlpha;
@@ -69,6 +74,9 @@ Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t 
 
 void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) {
     if (native_->uploaded.width <= 0) return;
+    // The window shows this already: nothing to ask of the system.
+    if (constantAlpha == native_->alpha && native_->placed == pos) return;
+    native_->CountUpdate(pos, constantAlpha != native_->alpha);
     sim::WindowRecord* w = D().Find(window.Handle());
     if (!w) return;
     w->picturePos = pos;
@@ -82,6 +90,7 @@ void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) 
 void LayeredCanvas::Blank(Form& window) {
     sim::WindowRecord* w = D().Find(window.Handle());
     if (!w) return;
+    ++CountedFrameCosts().surfaceUpdates;
     w->constantAlpha = 0;
     native_->alpha = 0;
     ++w->updateCount;

@@ -77,6 +77,7 @@ int Bitmap::LockBits(std::uint32_t width, std::uint32_t height, LockedPixels& ou
 int Bitmap::UnlockBits(LockedPixels& locked) {
     // GDI+ judges whether the bitmap is locked; an unlock after a failed lock
     // fails there and its status is kept like any other.
+    native_->premultiplied.clear();
     const int status = gdip::GdipBitmapUnlockBits(native_->bitmap, &native_->lock);
     locked = {};
     return Track(status);

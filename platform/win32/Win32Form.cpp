@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/FrameCosts.h"
 #include "platform/Form.h"
 #include "platform/Library.h"
 #include "platform/Monitors.h"
@@ -181,7 +182,8 @@ struct WindowPlacement {
 WindowPlacement PlacementFor(const FormSpec& description, const Monitor& monitor) {
     WindowPlacement placement;
     switch (description.style) {
-        case FormStyle::Hidden: placement.style = kHiddenStyle; break;
+        case FormStyle::Hidden:
+        case FormStyle::Sprite: placement.style = kHiddenStyle; break;
         case FormStyle::Overlay:
             placement.style = kOverlayStyle;
             placement.exStyle = kOverlayExStyle;
@@ -223,6 +225,7 @@ DetachedWindow::~DetachedWindow() {
 }
 
 Form::Form(const FormSpec& description) : style_(description.style), clientSize_(description.clientSize) {
+    if (style_ == FormStyle::Sprite) return;  // no system window: nothing to ask the system
     const Monitor monitor = MonitorForNewForm();
     if (style_ == FormStyle::Dialog) {
         dpi_ = monitor.dpi;
@@ -235,6 +238,7 @@ Form::Form(const FormSpec& description) : style_(description.style), clientSize_
 // Only effect windows are detached and taken over: they count in pixels.
 Form::Form(const FormSpec& description, DetachedWindow window)
     : style_(description.style), clientSize_(description.clientSize) {
+    if (style_ == FormStyle::Sprite) return;
     if (!window || !IsWindow(Hwnd(window.Handle()))) {
         const Monitor monitor = MonitorForNewForm();
         if (style_ == FormStyle::Dialog) dpi_ = monitor.dpi;
@@ -261,6 +265,7 @@ DetachedWindow Form::Detach() {
     handle_ = 0;
     if (!hwnd) return {};
     ShowWindow(hwnd, SW_HIDE);
+    ++CountedFrameCosts().hides;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     return DetachedWindow(reinterpret_cast<WindowHandle>(hwnd));
 }
@@ -283,9 +288,15 @@ void Form::SetCaption(const std::string& caption) {
 // SW_SHOWNORMAL also brings back a window that was minimised.
 void Form::Show() { ShowWindow(Hwnd(handle_), SW_SHOWNORMAL); }
 
-void Form::Hide() { ShowWindow(Hwnd(handle_), SW_HIDE); }
+void Form::Hide() {
+    ShowWindow(Hwnd(handle_), SW_HIDE);
+    ++CountedFrameCosts().hides;
+}
 
-void Form::ShowWithoutActivating() { ShowWindow(Hwnd(handle_), SW_SHOWMINNOACTIVE); }
+void Form::ShowWithoutActivating() {
+    ShowWindow(Hwnd(handle_), SW_SHOWMINNOACTIVE);
+    ++CountedFrameCosts().shows;
+}
 
 bool Form::Visible() const { return IsWindowVisible(Hwnd(handle_)) != FALSE; }
 

@@ -11,6 +11,8 @@
 #include <objidl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 namespace Gdiplus {
 using std::max;
 using std::min;
@@ -25,6 +27,10 @@ struct Bitmap::Native {
     Gdiplus::GpBitmap* bitmap = nullptr;
     // What GdipBitmapLockBits filled in; GDI+ wants it back to unlock.
     Gdiplus::BitmapData lock{};
+    // The pixels premultiplied, 0xAARRGGBB in reading order, as the overlay
+    // of sprites composes them: made on its first use, dropped by an unlock
+    // (which may have changed the pixels).
+    std::vector<std::uint32_t> premultiplied;
 
     Native() = default;
     explicit Native(Gdiplus::GpBitmap* owned) : bitmap(owned) {}

@@ -4,10 +4,13 @@
 // GDI+ surface on the memory context and hands the result to
 // UpdateLayeredWindow with its per-pixel alpha and a constant alpha.
 #include <cstring>
+#include <optional>
 
+#include "platform/FrameCosts.h"
 #include "platform/LayeredCanvas.h"
 #include "platform/win32/Win32Dib.h"
 #include "platform/win32/Win32Gdiplus.h"
+#include "platform/win32/Win32KeptSurface.h"
 
 namespace platform {
 namespace {
@@ -36,12 +39,10 @@ private:
 // with the screen: UpdateLayeredWindow's per-pixel alpha needs 32-bit pixels
 // with an alpha byte, which a compatible bitmap only has while the screen
 // itself runs at 32 bits (not on a 16-bit or remote desktop).
-HBITMAP CreateDrawingBitmap(Size size, void** pixels = nullptr) {
+HBITMAP CreateDrawingBitmap(Size size) {
     const BITMAPINFO info = win32::TopDownDib32(size.width, size.height);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (pixels) *pixels = bits;
-    return bitmap;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
 void RenderImage(HDC memory, Bitmap& image, Size size) {
@@ -73,46 +74,21 @@ struct LayeredCanvas::Native {
     win32::ScreenDc target;
 
     // The retained surface, selected into `memory` from the first Render on.
-    // Declared in this order so that it is selected out before it goes.
-    std::unique_ptr<win32::GdiObject<HBITMAP>> surface;
-    std::unique_ptr<win32::SelectedObject> selected;
-    Size capacity{};
-    void* pixels = nullptr;
+    win32::KeptSurface kept{memory.get()};
     // What the window shows: the size uploaded, and the constant alpha.
     Size uploaded{};
     std::uint8_t alpha = 0;
+    // Where the window was last put, once it was.
+    std::optional<Point> placed;
 
-    ~Native() {
-        selected.reset();
-        surface.reset();
+    // Counts one layered update that puts the window at `pos`.
+    void CountUpdate(Point pos, bool surface) {
+        FrameCosts& costs = CountedFrameCosts();
+        ++(surface ? costs.surfaceUpdates : costs.positionUpdates);
+        if (placed != pos) ++costs.moves;
+        placed = pos;
     }
 
-    // A surface of at least `size`, cleared over `size`.
-    bool PrepareSurface(Size size) {
-        if (!surface || size.width > capacity.width || size.height > capacity.height) {
-            selected.reset();
-            surface.reset();
-            const Size grown{std::max(size.width, capacity.width), std::max(size.height, capacity.height)};
-            void* bits = nullptr;
-            HBITMAP bitmap = CreateDrawingBitmap(grown, &bits);
-            if (!bitmap) {
-                capacity = {};
-                pixels = nullptr;
-                return false;
-            }
-            surface = std::make_unique<win32::GdiObject<HBITMAP>>(bitmap);
-            selected = std::make_unique<win32::SelectedObject>(memory.get(), bitmap);
-            capacity = grown;
-            pixels = bits;
-            return true;  // a new section is all zero
-        }
-        GdiFlush();
-        auto* row = static_cast<std::uint8_t*>(pixels);
-        const std::size_t stride = static_cast<std::size_t>(capacity.width) * 4;
-        for (std::int32_t y = 0; y < size.height; ++y, row += stride)
-            std::memset(row, 0, static_cast<std::size_t>(size.width) * 4);
-        return true;
-    }
 };
 
 LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
@@ -122,27 +98,27 @@ Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t co
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
     const HDC memory = native_->memory.get();
     // The kept surface, if any, steps aside for this drawing's own bitmap.
-    native_->selected.reset();
-    native_->surface.reset();
-    native_->capacity = {};
+    native_->kept.Drop();
 
     const win32::GdiObject<HBITMAP> drawing(CreateDrawingBitmap(size));
     const win32::SelectedObject selected(memory, drawing.get());
     RenderImage(memory, image, size);
     MarkDrawn(window, show);
     Upload(window, native_->target.get(), pos, size, memory, constantAlpha);
+    native_->CountUpdate(pos, true);
     native_->uploaded = {};
     return size;
 }
 
 Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
     const Size size{static_cast<std::int32_t>(image.Width()), static_cast<std::int32_t>(image.Height())};
-    if (size.width <= 0 || size.height <= 0 || !native_->PrepareSurface(size))
+    if (size.width <= 0 || size.height <= 0 || !native_->kept.Prepare(size))
         return Draw(window, pos, image, constantAlpha, show);
     const HDC memory = native_->memory.get();
     RenderImage(memory, image, size);
     MarkDrawn(window, show);
     Upload(window, native_->target.get(), pos, size, memory, constantAlpha);
+    native_->CountUpdate(pos, true);
     native_->uploaded = size;
     native_->alpha = constantAlpha;
     return size;
@@ -151,14 +127,18 @@ Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t 
 void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) {
     if (native_->uploaded.width <= 0) return;
     if (constantAlpha == native_->alpha) {
+        // The window shows this already: nothing to ask of the system.
+        if (native_->placed == pos) return;
         // Position only: no source, no pixels.
         POINT destination{pos.x, pos.y};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
         UpdateLayeredWindow(reinterpret_cast<HWND>(window.Handle()), nullptr, &destination, nullptr, nullptr,
                             nullptr, 0, &blend, ULW_ALPHA);
+        native_->CountUpdate(pos, false);
         return;
     }
     Upload(window, native_->target.get(), pos, native_->uploaded, native_->memory.get(), constantAlpha);
+    native_->CountUpdate(pos, true);
     native_->alpha = constantAlpha;
 }
 
@@ -168,13 +148,14 @@ void LayeredCanvas::Blank(Form& window) {
     Size size = native_->uploaded;
     if (size.width <= 0) {
         size = {1, 1};
-        if (!native_->PrepareSurface(size)) return;
+        if (!native_->kept.Prepare(size)) return;
     }
     SIZE extent{size.width, size.height};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 0, AC_SRC_ALPHA};
     UpdateLayeredWindow(reinterpret_cast<HWND>(window.Handle()), native_->target.get(), nullptr, &extent,
                         native_->memory.get(), &origin, 0, &blend, ULW_ALPHA);
+    ++CountedFrameCosts().surfaceUpdates;
     native_->alpha = 0;
 }
 

@@ -26,7 +26,7 @@ TEST(EffectOptionsFile, AFileWithoutTheSectionReadsAsTheDefaults) {
     EXPECT_EQ(o, EffectOptions{});
     EXPECT_TRUE(o.QuietFullScreen);
     EXPECT_TRUE(o.Exclude.empty());
-    EXPECT_FALSE(o.HideFromCapture || o.FollowSystemAnimations || o.ClickRipple);
+    EXPECT_FALSE(o.HideFromCapture || o.FollowSystemAnimations || o.ClickRipple || o.OneWindow);
     EXPECT_EQ(o.ToggleHotkey, "Ctrl+Alt");
     EXPECT_EQ(o.SettingsHotkey, "Alt+Z");
     EXPECT_EQ(storage::ReadEffectOptions(IniFile(folder.Path("missing.ini"))), EffectOptions{});
@@ -36,7 +36,7 @@ TEST(EffectOptionsFile, ReadsEveryKey) {
     testsupport::TempFolder folder;
     const std::string path = folder.Write("Config.ini",
                                           "[options]\nquietfullscreen=0\nExclude= mspaint.exe | Game.EXE||mspaint.EXE\n"
-                                          "HideFromCapture=1\nFollowSystemAnimations=$1\nClickRipple=2\n"
+                                          "HideFromCapture=1\nFollowSystemAnimations=$1\nClickRipple=2\nOneWindow=1\n"
                                           "ToggleHotkey= shift + ctrl + f12\nSettingsHotkey=Alt+Y\n");
     const EffectOptions o = storage::ReadEffectOptions(IniFile(path));
     EXPECT_FALSE(o.QuietFullScreen);
@@ -44,6 +44,7 @@ TEST(EffectOptionsFile, ReadsEveryKey) {
     EXPECT_TRUE(o.HideFromCapture);
     EXPECT_TRUE(o.FollowSystemAnimations);
     EXPECT_TRUE(o.ClickRipple);
+    EXPECT_TRUE(o.OneWindow);
     EXPECT_EQ(o.ToggleHotkey, "Ctrl+Shift+F12");  // canonical spelling
     EXPECT_EQ(o.SettingsHotkey, "Alt+Y");
 }
@@ -70,12 +71,14 @@ TEST(EffectOptionsFile, WritesOnlyTheKeysThatChanged) {
 
     EffectOptions changed = stored;
     changed.ClickRipple = true;
+    changed.OneWindow = true;
     changed.Exclude = {"mspaint.exe", "vlc.exe"};
     storage::WriteEffectOptions(ini, stored, changed);
     const std::string text = folder.Read("Config.ini");
     EXPECT_NE(text.find("[Options]"), std::string::npos) << text;
     EXPECT_NE(text.find("Exclude=mspaint.exe|vlc.exe"), std::string::npos) << text;
     EXPECT_NE(text.find("ClickRipple=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("OneWindow=1"), std::string::npos) << text;
     for (const char* untouched : {"QuietFullScreen", "HideFromCapture", "FollowSystemAnimations", "Hotkey"})
         EXPECT_EQ(text.find(untouched), std::string::npos) << untouched << " written:\n" << text;
     EXPECT_EQ(storage::ReadEffectOptions(ini), changed);
@@ -83,6 +86,7 @@ TEST(EffectOptionsFile, WritesOnlyTheKeysThatChanged) {
     // Set back to a default: the key now holds the default, not a stale value.
     EffectOptions back = changed;
     back.ClickRipple = false;
+    back.OneWindow = false;
     back.Exclude.clear();
     storage::WriteEffectOptions(ini, changed, back);
     EXPECT_EQ(storage::ReadEffectOptions(ini), EffectOptions{});

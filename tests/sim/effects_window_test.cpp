@@ -12,6 +12,7 @@
 #include "effects/Pubfunction.h"
 #include "effects/Random.h"
 #include "platform/Application.h"
+#include "platform/FrameCosts.h"
 #include "tests/sim/EffectsFixture.h"
 
 namespace {
@@ -95,10 +96,12 @@ TEST_F(EffectWindowTest, ShowAtDrawsWhereAdvanceMovedItButRemembersTheSpawnPoint
     EXPECT_EQ(Record(*w).picturePos, (Point{50, 60}));
     EXPECT_EQ(Record(*w).pictureSize, (Size{32, 32}));
     EXPECT_EQ(w->GetLastPos(), (Point{10, 20}));
-    // The first timer frame compares against the spawn point, so it redraws.
+    // The first timer frame compares against the spawn point, so it redraws
+    // (and takes the place as drawn); the window stands there already, so
+    // the system is asked nothing.
     w->NextFrame();
-    EXPECT_EQ(Record(*w).updateCount, 2u);
     EXPECT_EQ(w->GetLastPos(), (Point{50, 60}));
+    EXPECT_EQ(Record(*w).updateCount, 1u);
 }
 
 TEST_F(EffectWindowTest, SetParamsCopiesOnlyTheCountedValues) {
@@ -141,6 +144,29 @@ TEST_F(EffectWindowTest, AnImageThatFailedToLoadGivesAnEmptyWindowThatStillRuns)
 // its constant alpha, on both drawing paths. What the screen shows is the
 // same either way.
 class DrawingPathTest : public EffectWindowTest {};
+
+TEST_F(DrawingPathTest, AFrameThatChangesNothingOnTheScreenAsksNothingOfTheSystem) {
+    auto w = NewProbe(100);
+    w->ShowAt({10, 20});
+    const std::uint64_t updates = Record(*w).updateCount;
+    const platform::FrameCosts before = platform::CountedFrameCosts();
+    // A new alpha with the same low eight bits, at the same place: the frame
+    // is the window's (its alpha is taken), the screen shows what it showed.
+    w->nextAlpha = 356;
+    w->NextFrame();
+    EXPECT_EQ(w->GetShownAlpha(), 356);
+    EXPECT_EQ(Record(*w).updateCount, updates);
+    const platform::FrameCosts after = platform::CountedFrameCosts();
+    EXPECT_EQ(after.surfaceUpdates, before.surfaceUpdates);
+    EXPECT_EQ(after.positionUpdates, before.positionUpdates);
+    // A move alone is one update without a surface, and one move.
+    w->nextPos = Point{11, 20};
+    w->NextFrame();
+    EXPECT_EQ(Record(*w).updateCount, updates + 1);
+    EXPECT_EQ(platform::CountedFrameCosts().positionUpdates, before.positionUpdates + 1);
+    EXPECT_EQ(platform::CountedFrameCosts().moves, before.moves + 1);
+    EXPECT_EQ(platform::CountedFrameCosts().surfaceUpdates, before.surfaceUpdates);
+}
 
 TEST_F(DrawingPathTest, AnUnchangedImageIsRenderedOnceAndOnlyANewAlphaHandsPixelsOver) {
     using Path = effects::DrawingPath;

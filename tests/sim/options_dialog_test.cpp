@@ -130,6 +130,23 @@ TEST_F(OptionsTest, CancelLeavesTheOptionsTheFileAndTheHotkeysAsTheyWere) {
     }
 }
 
+TEST_F(OptionsTest, TheOneWindowBoxShowsTheOptionAndOkStoresIt) {
+    WriteFile("Config.ini", "[General]\r\nAutoStartup=0\r\n");
+    StartProgram();
+    OpenFromMenu([&] {
+        EXPECT_EQ(Dialog().CheckBox_OneWindow.Caption(), "Draw all effects in one window (uses less CPU)");
+        EXPECT_FALSE(Dialog().CheckBox_OneWindow.Checked());
+        user::Click(Dialog().CheckBox_OneWindow);
+        user::Click(Dialog().Button_OK);
+    });
+    EXPECT_TRUE(app::g_Options.OneWindow);
+    EXPECT_NE(ReadFile("Config.ini").find("[Options]\r\nOneWindow=1\r\n"), std::string::npos);
+    OpenFromMenu([&] {
+        EXPECT_TRUE(Dialog().CheckBox_OneWindow.Checked());
+        user::Click(Dialog().Button_Cancel);
+    });
+}
+
 TEST_F(OptionsTest, ApplyWritesOnlyTheKeysThatChanged) {
     WriteFile("Config.ini", "[General]\r\nAutoStartup=0\r\n[Options]\r\nClickRipple=0\r\n");
     StartProgram();

@@ -34,6 +34,8 @@ public:
     const effects::ImageCache& Images() const { return c_.Images_; }
     // The system windows of ended effect windows, kept for the next ones.
     const effects::WindowPool& Windows() const { return c_.WindowPool_; }
+    // The one-window drawing's overlay.
+    const effects::SpriteOverlay& Overlay() const { return c_.Overlay_; }
 
 private:
     const TMessageF& c_;
