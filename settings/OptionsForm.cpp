@@ -15,7 +15,10 @@ namespace option = platform::option;
 
 namespace {
 
-constexpr platform::Size kClientSize{420, 681};
+// Two columns, so that the dialog stays lower than a 768-line screen's work
+// area up to 125 %: what the effects do on the left, which programs change
+// them on the right.
+constexpr platform::Size kClientSize{832, 401};
 constexpr std::int32_t kProgramColumnWidth = 180;
 // Wide enough for a long rule; the list scrolls sideways.
 constexpr std::int32_t kRuleColumnWidth = 320;
@@ -35,7 +38,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       CheckBox_HideFromCapture({&GroupBox_Effects, 12, 108, 380, 17, "Hide effects from screen capture"}),
       Label_CaptureReason({&GroupBox_Effects, 30, 128, 0, 0, "", option::kHidden}),
       CheckBox_OneWindow({&GroupBox_Effects, 12, 146, 380, 17, "Draw all effects in one window (uses less CPU)"}),
-      GroupBox_Exclude({this, 8, 188, 404, 144, " Excluded programs "}),
+      GroupBox_Exclude({this, 420, 8, 404, 144, " Excluded programs "}),
       Label_Exclude({&GroupBox_Exclude, 12, 17, 0, 0, "Effects are quiet while one of these programs is in front:"}),
       ListView_Exclude({&GroupBox_Exclude, 12, 34, 214, 74, "", 0, kProgramColumnWidth}),
       Button_ExcludeRemove({&GroupBox_Exclude, 234, 34, 158, 25, "Remove"}),
@@ -43,7 +46,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Label_FrontProgram({&GroupBox_Exclude, 236, 93, 156, 13, ""}),
       Edit_Exclude({&GroupBox_Exclude, 12, 115, 214, 21, ""}),
       Button_ExcludeAdd({&GroupBox_Exclude, 234, 113, 158, 25, "Add"}),
-      GroupBox_Rules({this, 8, 340, 404, 200, " Effects per program "}),
+      GroupBox_Rules({this, 420, 160, 404, 200, " Effects per program "}),
       Label_Rules({&GroupBox_Rules, 12, 17, 0, 0, "While one of these programs is in front, its category plays:"}),
       ListView_Rules({&GroupBox_Rules, 12, 34, 214, 64, "", 0, kRuleColumnWidth}),
       Button_RuleRemove({&GroupBox_Rules, 234, 34, 158, 25, "Remove"}),
@@ -53,7 +56,7 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Label_RuleCategory({&GroupBox_Rules, 12, 134, 0, 0, "Category:"}),
       ListView_RuleCategory({&GroupBox_Rules, 66, 133, 160, 56, "", 0, kCategoryColumnWidth}),
       Button_RuleAdd({&GroupBox_Rules, 234, 164, 158, 25, "Add or change the rule"}),
-      GroupBox_Hotkeys({this, 8, 548, 404, 92, " Hotkeys "}),
+      GroupBox_Hotkeys({this, 8, 188, 404, 92, " Hotkeys "}),
       Label_ToggleHotkey({&GroupBox_Hotkeys, 12, 22, 0, 0, "Switch the effects on and off:"}),
       Edit_ToggleHotkey({&GroupBox_Hotkeys, 172, 19, 96, 21, ""}),
       Label_ToggleState({&GroupBox_Hotkeys, 274, 22, 0, 0, ""}),
@@ -61,9 +64,9 @@ TOptionsF::TOptionsF(OptionsOwner owner)
       Edit_SettingsHotkey({&GroupBox_Hotkeys, 172, 46, 96, 21, ""}),
       Label_SettingsState({&GroupBox_Hotkeys, 274, 49, 0, 0, ""}),
       Label_HotkeyHelp({&GroupBox_Hotkeys, 12, 72, 0, 0, "Ctrl, Alt, Shift, Win joined by + and at most one key: Alt+Z, Ctrl+Shift+F9"}),
-      Button_OK({this, 177, 648, 75, 25, "OK", option::kDefaultButton}),
-      Button_Cancel({this, 257, 648, 75, 25, "Cancel"}),
-      Button_Apply({this, 337, 648, 75, 25, "Apply"}),
+      Button_OK({this, 589, 368, 75, 25, "OK", option::kDefaultButton}),
+      Button_Cancel({this, 669, 368, 75, 25, "Cancel"}),
+      Button_Apply({this, 749, 368, 75, 25, "Apply"}),
       owner_(std::move(owner)) {
     Button_OK.OnClick = app::ReportingErrors(this, &TOptionsF::Button_OKClick);
     Button_Cancel.OnClick = app::ReportingErrors(this, &TOptionsF::Button_CancelClick);
