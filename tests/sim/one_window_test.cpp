@@ -216,7 +216,11 @@ class OneWindowProgramTest : public testing::Test {
 protected:
     static constexpr Size kScreen{320, 240};
     static constexpr std::uint64_t kRunMs = 1000;
-    static constexpr int kFramesPerSecond = 500;
+    // A picture every 8 ms: finer than the path's 10 ms steps and the
+    // overlay's 40 ms, so each picture either drawing settles on is looked
+    // at, for a quarter of what a picture every 2 ms cost (over three
+    // minutes in the sanitizer build).
+    static constexpr int kFramesPerSecond = 125;
 
     struct Seen {
         std::string trace;
