@@ -8,6 +8,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "platform/Types.h"
 
 namespace platform {
 
@@ -22,6 +25,20 @@ struct FrameCosts {
 // The process's counts (UI thread only, except for a reader that tolerates
 // a torn figure).
 FrameCosts& CountedFrameCosts();
+
+// One window's share of the counting: it remembers where its window was last
+// put, so that an update counts as a move only when the place changed.
+class WindowUpdateCounter {
+public:
+    // Counts one layered update, handing a surface over or not, that puts
+    // the window at `pos`.
+    void Count(Point pos, bool surface);
+    // Whether the last counted update put the window at `pos`.
+    bool PlacedAt(Point pos) const { return placed_ == pos; }
+
+private:
+    std::optional<Point> placed_;
+};
 
 // One line "surface N position N moves N shows N hides N".
 void WriteFrameCosts(const FrameCosts& costs, char* out, std::size_t size);

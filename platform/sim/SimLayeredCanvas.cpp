@@ -2,7 +2,6 @@
 // its constant alpha go into the window's record, premultiplied as the
 // system keeps them, and the record counts the updates and uploads.
 #include <algorithm>
-#include <optional>
 
 #include "platform/Form.h"
 #include "platform/FrameCosts.h"
@@ -20,14 +19,7 @@ sim::Desktop& D() { return sim::Desktop::Get(); }
 struct LayeredCanvas::Native {
     Size uploaded{};
     std::uint8_t alpha = 0;
-    std::optional<Point> placed;  // where the window was last put
-
-    void CountUpdate(Point pos, bool surface) {
-        FrameCosts& costs = CountedFrameCosts();
-        ++(surface ? costs.surfaceUpdates : costs.positionUpdates);
-        if (placed != pos) ++costs.moves;
-        placed = pos;
-    }
+    WindowUpdateCounter updates;
 };
 
 LayeredCanvas::LayeredCanvas() : native_(std::make_unique<Native>()) {}
@@ -60,12 +52,12 @@ Size Upload(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, 
 
 Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
     native_->uploaded = {};
-    native_->CountUpdate(pos, true);
+    native_->updates.Count(pos, true);
     return Upload(window, pos, image, constantAlpha, show);
 }
 
 Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t constantAlpha, Show show) {
-    native_->CountUpdate(pos, true);
+    native_->updates.Count(pos, true);
     const Size size = Upload(window, pos, image, constantAlpha, show);
     native_->uploaded = size.width > 0 && size.height > 0 ? size : Size{};
     native_->alpha = constantAlpha;
@@ -75,8 +67,8 @@ Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t 
 void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) {
     if (native_->uploaded.width <= 0) return;
     // The window shows this already: nothing to ask of the system.
-    if (constantAlpha == native_->alpha && native_->placed == pos) return;
-    native_->CountUpdate(pos, constantAlpha != native_->alpha);
+    if (constantAlpha == native_->alpha && native_->updates.PlacedAt(pos)) return;
+    native_->updates.Count(pos, constantAlpha != native_->alpha);
     sim::WindowRecord* w = D().Find(window.Handle());
     if (!w) return;
     w->picturePos = pos;

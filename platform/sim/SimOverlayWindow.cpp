@@ -3,7 +3,6 @@
 // window's rectangle exactly as it composes windows, so that one overlay
 // shows what one window per sprite would show.
 #include <algorithm>
-#include <optional>
 
 #include "platform/FrameCosts.h"
 #include "platform/OverlayWindow.h"
@@ -21,7 +20,7 @@ constexpr std::uint32_t kOverlayExStyle = exstyle::kLayered | exstyle::kTranspar
 }  // namespace
 
 struct OverlayWindow::Native {
-    std::optional<Point> placed;
+    WindowUpdateCounter updates;
     bool shown = false;  // as the window was last told
 };
 
@@ -56,10 +55,7 @@ void OverlayWindow::Show(const ScreenRect& bounds, const std::vector<Sprite>& sp
     ++w->updateCount;
     ++w->renderCount;
     ++w->pixelUploads;
-    FrameCosts& costs = CountedFrameCosts();
-    ++costs.surfaceUpdates;
-    if (native_->placed != pos) ++costs.moves;
-    native_->placed = pos;
+    native_->updates.Count(pos, true);
 }
 
 void OverlayWindow::Hide() {

@@ -4,7 +4,6 @@
 // GDI+ surface on the memory context and hands the result to
 // UpdateLayeredWindow with its per-pixel alpha and a constant alpha.
 #include <cstring>
-#include <optional>
 
 #include "platform/FrameCosts.h"
 #include "platform/LayeredCanvas.h"
@@ -78,16 +77,7 @@ struct LayeredCanvas::Native {
     // What the window shows: the size uploaded, and the constant alpha.
     Size uploaded{};
     std::uint8_t alpha = 0;
-    // Where the window was last put, once it was.
-    std::optional<Point> placed;
-
-    // Counts one layered update that puts the window at `pos`.
-    void CountUpdate(Point pos, bool surface) {
-        FrameCosts& costs = CountedFrameCosts();
-        ++(surface ? costs.surfaceUpdates : costs.positionUpdates);
-        if (placed != pos) ++costs.moves;
-        placed = pos;
-    }
+    WindowUpdateCounter updates;
 
 };
 
@@ -105,7 +95,7 @@ Size LayeredCanvas::Draw(Form& window, Point pos, Bitmap& image, std::uint8_t co
     RenderImage(memory, image, size);
     MarkDrawn(window, show);
     Upload(window, native_->target.get(), pos, size, memory, constantAlpha);
-    native_->CountUpdate(pos, true);
+    native_->updates.Count(pos, true);
     native_->uploaded = {};
     return size;
 }
@@ -118,7 +108,7 @@ Size LayeredCanvas::Render(Form& window, Point pos, Bitmap& image, std::uint8_t 
     RenderImage(memory, image, size);
     MarkDrawn(window, show);
     Upload(window, native_->target.get(), pos, size, memory, constantAlpha);
-    native_->CountUpdate(pos, true);
+    native_->updates.Count(pos, true);
     native_->uploaded = size;
     native_->alpha = constantAlpha;
     return size;
@@ -128,17 +118,17 @@ void LayeredCanvas::Update(Form& window, Point pos, std::uint8_t constantAlpha) 
     if (native_->uploaded.width <= 0) return;
     if (constantAlpha == native_->alpha) {
         // The window shows this already: nothing to ask of the system.
-        if (native_->placed == pos) return;
+        if (native_->updates.PlacedAt(pos)) return;
         // Position only: no source, no pixels.
         POINT destination{pos.x, pos.y};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
         UpdateLayeredWindow(reinterpret_cast<HWND>(window.Handle()), nullptr, &destination, nullptr, nullptr,
                             nullptr, 0, &blend, ULW_ALPHA);
-        native_->CountUpdate(pos, false);
+        native_->updates.Count(pos, false);
         return;
     }
     Upload(window, native_->target.get(), pos, native_->uploaded, native_->memory.get(), constantAlpha);
-    native_->CountUpdate(pos, true);
+    native_->updates.Count(pos, true);
     native_->alpha = constantAlpha;
 }
 

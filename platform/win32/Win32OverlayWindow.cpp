@@ -5,7 +5,6 @@
 // once per image) and hands it to UpdateLayeredWindow once.
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "platform/FrameCosts.h"
 #include "platform/OverlayWindow.h"
@@ -65,11 +64,11 @@ struct OverlayWindow::Native {
     win32::ScreenDc screen;
     win32::MemoryDc memory{screen.get()};
     win32::KeptSurface kept{memory.get()};
-    std::optional<Point> placed;
+    WindowUpdateCounter updates;
     bool shown = false;  // as the window was last told
 
+    // Onto the surface Prepare cleared (and flushed GDI for).
     void Compose(const ScreenRect& bounds, const std::vector<Sprite>& sprites) {
-        GdiFlush();
         const Size size{bounds.right - bounds.left, bounds.bottom - bounds.top};
         std::uint32_t* surfacePixels = kept.Pixels();
         const std::int32_t stride = kept.Capacity().width;
@@ -110,10 +109,7 @@ void OverlayWindow::Show(const ScreenRect& bounds, const std::vector<Sprite>& sp
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(reinterpret_cast<HWND>(window_.Handle()), nullptr, &destination, &extent,
                         native_->memory.get(), &origin, 0, &blend, ULW_ALPHA);
-    FrameCosts& costs = CountedFrameCosts();
-    ++costs.surfaceUpdates;
-    if (native_->placed != Point{bounds.left, bounds.top}) ++costs.moves;
-    native_->placed = Point{bounds.left, bounds.top};
+    native_->updates.Count({bounds.left, bounds.top}, true);
 }
 
 void OverlayWindow::Hide() {
